@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace vo {
+
+// Keys that yield no character. Both platform back ends map their key codes onto this one table,
+// so a macro recorded on one platform replays on the other.
+enum class SpecialKey : unsigned char {
+    Esc,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    F13, F14, F15, F16, F17, F18, F19, F20, F21, F22, F23, F24,
+    Enter, Space, Tab, Backspace, Delete, Insert, Home, End, PageUp, PageDown,
+    Up, Down, Left, Right,
+    Shift, ShiftR, CtrlL, CtrlR, AltL, AltR, Cmd, CmdR,
+    CapsLock, NumLock, ScrollLock,
+    PrintScreen, Pause, Menu,
+    MediaPlayPause, MediaNext, MediaPrevious, MediaVolumeUp, MediaVolumeDown, MediaVolumeMute,
+};
+
+// The name written after "Key." in a macro ("esc", "f8", "shift", "page_up", ...).
+std::string_view special_key_name(SpecialKey key);
+
+// Looks a name up, accepting the aliases too ("shift_l", "ctrl", "alt", "alt_gr", "cmd_l").
+std::optional<SpecialKey> special_key_from_name(std::string_view name);
+
+// Every key of the table, in declaration order.
+std::span<const SpecialKey> all_special_keys();
+
+}  // namespace vo

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+namespace vo::ui {
+
+// The colours every window uses.
+inline const QString ACCENT = QStringLiteral("#39FF14");
+inline const QString ACCENT_HOV = QStringLiteral("#2ECC71");
+inline const QString BG_DARK = QStringLiteral("#0B0F19");
+inline const QString BG_PANEL = QStringLiteral("#131A2A");
+inline const QString BG_CARD = QStringLiteral("#1B2438");
+inline const QString TXT_MUTED = QStringLiteral("#7A879C");
+inline const QString TXT_LIGHT = QStringLiteral("#E6ECF5");
+inline const QString DANGER = QStringLiteral("#E74C3C");
+inline const QString WARN = QStringLiteral("#F1C40F");
+inline const QString INFO = QStringLiteral("#3498DB");
+inline const QString SITE_GRAY = QStringLiteral("#5E6B7D");
+
+// "Segoe UI" at a point size; where it is not installed (Linux) the nearest sans face stands in,
+// and the symbol and emoji faces cover the glyphs it lacks.
+inline QFont ui_font(int point_size, bool bold = false) {
+    QFont f;
+    f.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans"),
+                   QStringLiteral("Noto Sans Symbols2"), QStringLiteral("Noto Color Emoji"),
+                   QStringLiteral("Droid Sans Fallback")});
+    f.setPointSize(point_size);
+    f.setBold(bold);
+    return f;
+}
+
+// "Consolas" for the floating bar's counter, with monospaced stand-ins.
+inline QFont mono_font(int point_size, bool bold = false) {
+    QFont f;
+    f.setFamilies({QStringLiteral("Consolas"), QStringLiteral("Noto Sans Mono"), QStringLiteral("DejaVu Sans Mono")});
+    f.setStyleHint(QFont::Monospace);
+    f.setPointSize(point_size);
+    f.setBold(bold);
+    return f;
+}
+
+}  // namespace vo::ui
