@@ -28,6 +28,7 @@ void load_settings(const std::filesystem::path& path, Options& options, FloatBar
 std::string settings_document_text(const Options& options, const FloatBarSettings& bar);
 // Builds the text first, so an unreadable option leaves the old file untouched; then writes it
 // atomically. Throws on any failure; callers ignore it.
-void save_settings(const std::filesystem::path& path, const Options& options, const FloatBarSettings& bar);
+void save_settings(const std::filesystem::path& path, const Options& options,
+                   const FloatBarSettings& bar);
 
 }  // namespace vo

@@ -1,0 +1,115 @@
+#include "storage/macro_file.h"
+
+#include <new>
+#include <system_error>
+
+#include "model/app_info.h"
+#include "storage/atomic_file.h"
+#include "storage/json_writer.h"
+#include "storage/macro_reader.h"
+
+namespace vo {
+namespace {
+
+// Record members sit three levels deep: document, "events", record.
+constexpr std::string_view kMember = "\n      \"";
+
+void append_int_member(std::string& out, JsonWriter& w, std::string_view name, int value) {
+    out.append(",").append(kMember).append(name).append("\": ");
+    w.integer(value);
+}
+
+// The compact records, written directly in the layout the generic writer would give them.
+void append_compact(std::string& out, JsonWriter& w, const MacroEvent& e) {
+    out.append("{").append(kMember).append("type\": \"").append(event_type_name(e.type()));
+    out.append("\",").append(kMember).append("time\": ");
+    w.real(e.time());
+    switch (e.type()) {
+        case EventType::MouseClick:
+            append_int_member(out, w, "x", e.x());
+            append_int_member(out, w, "y", e.y());
+            out.append(",").append(kMember).append("button\": ");
+            w.string(e.text());
+            out.append(",").append(kMember).append("pressed\": ");
+            w.boolean(e.pressed());
+            break;
+        case EventType::MouseScroll:
+            append_int_member(out, w, "x", e.x());
+            append_int_member(out, w, "y", e.y());
+            append_int_member(out, w, "dx", e.dx());
+            append_int_member(out, w, "dy", e.dy());
+            break;
+        case EventType::MouseMove:
+            append_int_member(out, w, "x", e.x());
+            append_int_member(out, w, "y", e.y());
+            break;
+        case EventType::KeyPress:
+        case EventType::KeyRelease:
+            out.append(",").append(kMember).append("key\": ");
+            w.string(e.text());
+            break;
+        case EventType::Other:
+            break;
+    }
+    out.append("\n    }");
+}
+
+}  // namespace
+
+EventList parse_macro_document(std::string_view utf8) {
+    return parse_macro_text(utf8, utf8.size(), default_macro_reader());
+}
+
+EventList read_macro_file(const std::filesystem::path& path) {
+    std::string text;
+    try {
+        text = read_file_bytes(path, 64);
+    } catch (const std::system_error& e) {
+        throw MacroFileError("Não foi possível ler o arquivo: " + describe_file_error(e.code()) +
+                             ".");
+    } catch (const std::bad_alloc&) {
+        throw MacroFileError("Não foi possível ler o arquivo: memória insuficiente.");
+    }
+    return parse_macro_text(text, text.capacity(), default_macro_reader());
+}
+
+std::string macro_document_text(const EventList& events) {
+    std::string out;
+    out.reserve(64 + events.size() * 96);
+    JsonWriter w(out, false);
+    out.append("{\n  \"app\": ");
+    w.string(APP_TITLE);
+    out.append(",\n  \"version\": ");
+    w.string(APP_VER);
+    out.append(",\n  \"events\": ");
+    if (events.empty()) {
+        out.append("[]");
+    } else {
+        out.append("[");
+        bool first = true;
+        for (const MacroEvent& e : events) {
+            out.append(first ? "\n    " : ",\n    ");
+            first = false;
+            if (e.is_compact())
+                append_compact(out, w, e);
+            else
+                w.indented(*e.full(), 2);
+        }
+        out.append("\n  ]");
+    }
+    out.append("\n}");
+    return out;
+}
+
+void write_macro_file(const std::filesystem::path& path, const EventList& events) {
+    try {
+        write_file_atomically(path, macro_document_text(events));
+    } catch (const std::system_error& e) {
+        throw MacroFileError("Não foi possível salvar o arquivo: " + describe_file_error(e.code()) +
+                             ".");
+    } catch (const std::bad_alloc&) {
+        throw MacroFileError("Não foi possível salvar o arquivo: memória insuficiente.");
+    }
+}
+
+}  // namespace vo

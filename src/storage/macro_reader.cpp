@@ -1,0 +1,44 @@
+#include "storage/macro_reader.h"
+
+#include "storage/record_rules.h"
+#include "storage/sax_macro_reader.h"
+#include "storage/utf8.h"
+#ifdef VO_HAVE_SIMDJSON
+#include "storage/simdjson_macro_reader.h"
+#endif
+
+namespace vo {
+
+bool macro_reader_available(MacroReaderKind kind) {
+#ifdef VO_HAVE_SIMDJSON
+    (void)kind;
+    return true;
+#else
+    return kind == MacroReaderKind::Sax;
+#endif
+}
+
+MacroReaderKind default_macro_reader() {
+#ifdef VO_HAVE_SIMDJSON
+    return MacroReaderKind::Simdjson;
+#else
+    return MacroReaderKind::Sax;
+#endif
+}
+
+EventList parse_macro_text(std::string_view text, std::size_t capacity, MacroReaderKind kind) {
+    if (!macro_reader_available(kind)) kind = default_macro_reader();
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+        capacity -= 3;
+    }
+    if (!is_valid_utf8(text)) throw invalid_utf8_error();
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        throw not_json_error(kCauseEmpty);
+#ifdef VO_HAVE_SIMDJSON
+    if (kind == MacroReaderKind::Simdjson) return read_events_simdjson(text, capacity);
+#endif
+    return read_events_sax(text);
+}
+
+}  // namespace vo

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "model/timeline.h"
+
+namespace vo {
+
+// The two readers of macro documents. Both apply the same rules and report the same errors;
+// Simdjson is the fast one, Sax the one every build has.
+enum class MacroReaderKind { Simdjson, Sax };
+
+bool macro_reader_available(MacroReaderKind kind);
+// Simdjson where the build has it.
+MacroReaderKind default_macro_reader();
+
+// Parses a macro document with one reader. `capacity` is how many bytes may be read from
+// text.data() (at least text.size()); spare bytes after the text spare the fast reader a copy.
+// Refuses invalid UTF-8 and an empty text; a leading byte-order mark is skipped. Throws
+// MacroFileError.
+EventList parse_macro_text(std::string_view text, std::size_t capacity, MacroReaderKind kind);
+
+}  // namespace vo

@@ -1,0 +1,398 @@
+#include "storage/simdjson_macro_reader.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <span>
+
+#include <simdjson.h>
+
+#include "storage/record_rules.h"
+
+namespace vo {
+namespace {
+
+namespace od = simdjson::ondemand;
+
+std::string_view cause_of(simdjson::error_code e) {
+    switch (e) {
+        case simdjson::EMPTY:
+            return kCauseEmpty;
+        case simdjson::UNCLOSED_STRING:
+        case simdjson::STRING_ERROR:
+        case simdjson::UNESCAPED_CHARS:
+            return kCauseBadString;
+        case simdjson::NUMBER_ERROR:
+        case simdjson::NUMBER_OUT_OF_RANGE:
+            return kCauseBadNumber;
+        case simdjson::INCOMPLETE_ARRAY_OR_OBJECT:
+            return kCauseTruncated;
+        case simdjson::TRAILING_CONTENT:
+            return kCauseTrailing;
+        case simdjson::DEPTH_ERROR:
+            return kCauseTooDeep;
+        default:
+            return kCauseUnexpected;
+    }
+}
+
+// The members of a record read so far while it still looks compact.
+struct Pending {
+    EventType type = EventType::Other;
+    double time = 0.0;
+    std::int32_t ints[4] = {0, 0, 0, 0};  // x, y, dx, dy
+    bool pressed = false;
+    std::string_view text;
+};
+
+constexpr std::string_view kClick[] = {"type", "time", "x", "y", "button", "pressed"};
+constexpr std::string_view kScroll[] = {"type", "time", "x", "y", "dx", "dy"};
+constexpr std::string_view kMove[] = {"type", "time", "x", "y"};
+constexpr std::string_view kKey[] = {"type", "time", "key"};
+constexpr std::string_view kHead[] = {"type", "time"};
+
+std::span<const std::string_view> layout(EventType t) {
+    switch (t) {
+        case EventType::MouseClick:
+            return kClick;
+        case EventType::MouseScroll:
+            return kScroll;
+        case EventType::MouseMove:
+            return kMove;
+        case EventType::KeyPress:
+        case EventType::KeyRelease:
+            return kKey;
+        case EventType::Other:
+            break;
+    }
+    return kHead;
+}
+
+int int_slot(std::string_view name) {
+    if (name == "x") return 0;
+    if (name == "y") return 1;
+    if (name == "dx") return 2;
+    return 3;
+}
+
+class SimdReader {
+public:
+    SimdReader(std::string_view text, std::size_t capacity) : text_(text), capacity_(capacity) {}
+
+    EventList run() {
+        if (capacity_ < text_.size() + simdjson::SIMDJSON_PADDING) {
+            copy_ = simdjson::padded_string(text_);
+            text_ = std::string_view(copy_.data(), copy_.size());
+            capacity_ = copy_.size() + simdjson::SIMDJSON_PADDING;
+        }
+        check(parser_.allocate(text_.size()));
+        check(parser_.iterate(simdjson::padded_string_view(text_.data(), text_.size(), capacity_))
+                  .get(doc_));
+        od::json_type type;
+        check(doc_.type().get(type));
+        std::optional<EventList> list;
+        if (type == od::json_type::array) {
+            od::array arr;
+            check(doc_.get_array().get(arr));
+            list = read_list(arr, 1);
+        } else if (type == od::json_type::object) {
+            od::object obj;
+            check(doc_.get_object().get(obj));
+            for (auto field_result : obj) {
+                od::field field;
+                check(std::move(field_result).get(field));
+                std::string_view key;
+                check(field.unescaped_key().get(key));
+                od::value v = field.value();
+                if (key == "events") {
+                    od::json_type vt;
+                    check(v.type().get(vt));
+                    if (vt != od::json_type::array) throw no_event_list_error();
+                    od::array arr;
+                    check(v.get_array().get(arr));
+                    list = read_list(arr, 2);  // a later "events" replaces an earlier one
+                } else {
+                    skip(v, 2);
+                }
+            }
+        } else {
+            throw no_event_list_error();
+        }
+        const char* rest = nullptr;
+        if (doc_.current_location().get(rest) != simdjson::OUT_OF_BOUNDS)
+            fail(simdjson::TRAILING_CONTENT);
+        if (!list) throw no_event_list_error();
+        return std::move(*list);
+    }
+
+private:
+    void check(simdjson::error_code e) {
+        if (e != simdjson::SUCCESS) fail(e);
+    }
+
+    [[noreturn]] void fail(simdjson::error_code e) {
+        if (e == simdjson::UTF8_ERROR) throw invalid_utf8_error();
+        if (e == simdjson::EMPTY) throw not_json_error(kCauseEmpty);
+        const char* at = nullptr;
+        std::size_t offset = text_.size();
+        if (doc_.current_location().get(at) == simdjson::SUCCESS && at >= text_.data() &&
+            at <= text_.data() + text_.size())
+            offset = static_cast<std::size_t>(at - text_.data());
+        throw not_json_error_at(cause_of(e), text_, offset);
+    }
+
+    EventList read_list(od::array& arr, int depth) {
+        EventList list;
+        for (auto element_result : arr) {
+            od::value v;
+            check(std::move(element_result).get(v));
+            od::json_type t;
+            check(v.type().get(t));
+            if (t != od::json_type::object) throw not_an_object_error(list.size() + 1);
+            if (depth + 1 > kMaxJsonDepth) fail(simdjson::DEPTH_ERROR);
+            od::object obj;
+            check(v.get_object().get(obj));
+            MacroEvent event = read_record(obj, depth + 1);
+            check_record(event, list.size() + 1);
+            list.push_back(std::move(event));
+        }
+        list.shrink_to_fit();
+        return list;
+    }
+
+    // Builds the record compactly while its members come in the usual order with the usual
+    // kinds; at the first that does not, it switches to the full member list.
+    MacroEvent read_record(od::object& obj, int depth) {
+        Pending p;
+        std::optional<Json> full;
+        std::size_t index = 0;
+        std::span<const std::string_view> names = kHead;
+        for (auto field_result : obj) {
+            od::field field;
+            check(std::move(field_result).get(field));
+            std::string_view key;
+            check(field.unescaped_key().get(key));
+            od::value v = field.value();
+            if (!full) {
+                std::optional<Json> consumed;
+                if (index < names.size() && key == names[index] &&
+                    take_compact(key, v, p, consumed)) {
+                    ++index;
+                    if (index == 1) names = layout(p.type);
+                    continue;
+                }
+                full = pending_json(p, names, index);
+                (*full)[std::string(key)] = consumed ? std::move(*consumed) : convert(v, depth + 1);
+                continue;
+            }
+            (*full)[std::string(key)] = convert(v, depth + 1);
+        }
+        if (!full && (index != names.size() || p.type == EventType::Other))
+            full = pending_json(p, names, index);
+        if (full) return MacroEvent::from_json(std::move(*full));
+        switch (p.type) {
+            case EventType::MouseClick:
+                return MacroEvent::click(p.time, p.ints[0], p.ints[1], std::string(p.text),
+                                         p.pressed);
+            case EventType::MouseScroll:
+                return MacroEvent::scroll(p.time, p.ints[0], p.ints[1], p.ints[2], p.ints[3]);
+            case EventType::MouseMove:
+                return MacroEvent::move(p.time, p.ints[0], p.ints[1]);
+            default:
+                return MacroEvent::key(p.type, p.time, std::string(p.text));
+        }
+    }
+
+    // Reads one member into the compact form when its kind fits. Returns false when it does
+    // not; `consumed` then holds the value if it had to be read to tell.
+    bool take_compact(std::string_view name, od::value& v, Pending& p,
+                      std::optional<Json>& consumed) {
+        od::json_type t;
+        check(v.type().get(t));
+        if (name == "type") {
+            if (t != od::json_type::string) return false;
+            std::string_view s;
+            check(v.get_string().get(s));
+            p.type = event_type_from_name(s);
+            if (p.type == EventType::Other) {
+                consumed = Json(std::string(s));
+                return false;
+            }
+            return true;
+        }
+        if (name == "time") {
+            if (t != od::json_type::number) return false;
+            od::number_type nt;
+            check(v.get_number_type().get(nt));
+            if (nt != od::number_type::floating_point_number) return false;
+            check(v.get_double().get(p.time));
+            return true;
+        }
+        if (name == "button" || name == "key") {
+            if (t != od::json_type::string) return false;
+            check(v.get_string().get(p.text));
+            return true;
+        }
+        if (name == "pressed") {
+            if (t != od::json_type::boolean) return false;
+            check(v.get_bool().get(p.pressed));
+            return true;
+        }
+        // x, y, dx, dy
+        if (t != od::json_type::number) return false;
+        od::number_type nt;
+        check(v.get_number_type().get(nt));
+        if (nt != od::number_type::signed_integer) return false;
+        consumed = number(v);
+        if (!consumed->is_number_integer() || consumed->is_number_unsigned()) return false;
+        const auto i = consumed->get<std::int64_t>();
+        if (i < std::numeric_limits<std::int32_t>::min() ||
+            i > std::numeric_limits<std::int32_t>::max())
+            return false;
+        p.ints[int_slot(name)] = static_cast<std::int32_t>(i);
+        consumed.reset();
+        return true;
+    }
+
+    // The first `count` members already taken compactly, as JSON.
+    static Json pending_json(const Pending& p, std::span<const std::string_view> names,
+                             std::size_t count) {
+        Json j = Json::object();
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string_view n = names[i];
+            Json& slot = j[std::string(n)];
+            if (n == "type")
+                slot = std::string(event_type_name(p.type));
+            else if (n == "time")
+                slot = p.time;
+            else if (n == "button" || n == "key")
+                slot = std::string(p.text);
+            else if (n == "pressed")
+                slot = p.pressed;
+            else
+                slot = static_cast<std::int64_t>(p.ints[int_slot(n)]);
+        }
+        return j;
+    }
+
+    // Integers beyond 64 bits are read as reals: the in-memory record has no wider integer.
+    Json number(od::value& v) {
+        od::number_type nt;
+        check(v.get_number_type().get(nt));
+        if (nt == od::number_type::signed_integer) {
+            std::int64_t i;
+            if (v.get_int64().get(i) == simdjson::SUCCESS) return Json(i);
+        } else if (nt == od::number_type::unsigned_integer) {
+            std::uint64_t u;
+            if (v.get_uint64().get(u) == simdjson::SUCCESS) return Json(u);
+        }
+        double d;
+        check(v.get_double().get(d));
+        if (!std::isfinite(d)) fail(simdjson::NUMBER_ERROR);
+        return Json(d);
+    }
+
+    // `depth` counts the containers open around the value, itself included if it is one.
+    Json convert(od::value& v, int depth) {
+        od::json_type t;
+        check(v.type().get(t));
+        switch (t) {
+            case od::json_type::object: {
+                if (depth > kMaxJsonDepth) throw not_json_error(kCauseTooDeep);
+                od::object obj;
+                check(v.get_object().get(obj));
+                Json j = Json::object();
+                for (auto field_result : obj) {
+                    od::field field;
+                    check(std::move(field_result).get(field));
+                    std::string_view key;
+                    check(field.unescaped_key().get(key));
+                    od::value member = field.value();
+                    j[std::string(key)] = convert(member, depth + 1);
+                }
+                return j;
+            }
+            case od::json_type::array: {
+                if (depth > kMaxJsonDepth) throw not_json_error(kCauseTooDeep);
+                od::array arr;
+                check(v.get_array().get(arr));
+                Json j = Json::array();
+                for (auto element_result : arr) {
+                    od::value element;
+                    check(std::move(element_result).get(element));
+                    j.push_back(convert(element, depth + 1));
+                }
+                return j;
+            }
+            case od::json_type::number:
+                return number(v);
+            case od::json_type::string: {
+                std::string_view s;
+                check(v.get_string().get(s));
+                return Json(std::string(s));
+            }
+            case od::json_type::boolean: {
+                bool b;
+                check(v.get_bool().get(b));
+                return Json(b);
+            }
+            case od::json_type::null: {
+                bool is_null = false;
+                check(v.is_null().get(is_null));
+                if (!is_null) fail(simdjson::N_ATOM_ERROR);
+                return Json(nullptr);
+            }
+        }
+        fail(simdjson::TAPE_ERROR);
+    }
+
+    // A member that is not read still has to be valid JSON.
+    void skip(od::value& v, int depth) {
+        od::json_type t;
+        check(v.type().get(t));
+        switch (t) {
+            case od::json_type::object: {
+                if (depth > kMaxJsonDepth) throw not_json_error(kCauseTooDeep);
+                od::object obj;
+                check(v.get_object().get(obj));
+                for (auto field_result : obj) {
+                    od::field field;
+                    check(std::move(field_result).get(field));
+                    std::string_view key;
+                    check(field.unescaped_key().get(key));
+                    od::value member = field.value();
+                    skip(member, depth + 1);
+                }
+                return;
+            }
+            case od::json_type::array: {
+                if (depth > kMaxJsonDepth) throw not_json_error(kCauseTooDeep);
+                od::array arr;
+                check(v.get_array().get(arr));
+                for (auto element_result : arr) {
+                    od::value element;
+                    check(std::move(element_result).get(element));
+                    skip(element, depth + 1);
+                }
+                return;
+            }
+            default:
+                (void)convert(v, depth);
+        }
+    }
+
+    std::string_view text_;
+    std::size_t capacity_;
+    simdjson::padded_string copy_;
+    od::parser parser_;
+    od::document doc_;
+};
+
+}  // namespace
+
+EventList read_events_simdjson(std::string_view text, std::size_t capacity) {
+    return SimdReader(text, capacity).run();
+}
+
+}  // namespace vo
