@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QFrame>
+#include <QStringList>
+
+class QButtonGroup;
+class QPushButton;
+
+namespace vo::ui {
+
+// A row of exclusive segments on a BG_CARD track; the chosen one is filled ACCENT
+// (ACCENT_HOV under the pointer). A click on another segment emits selected(label); setting
+// the choice from code does not.
+class SegmentedSelector : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit SegmentedSelector(const QStringList& labels, QWidget* parent = nullptr);
+
+    // The chosen label, empty when none is.
+    QString current() const;
+    // Chooses this label without emitting; an unknown label leaves no segment chosen.
+    void set_current(const QString& label);
+    QPushButton* button(const QString& label) const;
+
+signals:
+    void selected(const QString& label);
+
+private:
+    QButtonGroup* group_;
+    QStringList labels_;
+};
+
+}  // namespace vo::ui

@@ -1,0 +1,83 @@
+#include "ui/timeline_model.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "ui/event_text.h"
+
+namespace vo::ui {
+
+TimelineModel::TimelineModel(Timeline& timeline, QObject* parent)
+    : QAbstractTableModel(parent), timeline_(timeline) {
+    rows_ = static_cast<int>(std::min<std::size_t>(timeline_.size(), INT_MAX));
+}
+
+int TimelineModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+int TimelineModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : COLUMN_COUNT;
+}
+
+QVariant TimelineModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rows_ || index.column() >= COLUMN_COUNT) return {};
+    const int column = index.column();
+    if (role == Qt::TextAlignmentRole) {
+        const Qt::Alignment align = column == COL_NUMBER || column == COL_TIME
+                                        ? Qt::AlignCenter
+                                        : Qt::AlignLeft | Qt::AlignVCenter;
+        return QVariant::fromValue(align);
+    }
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+    if (role == Qt::ToolTipRole && column != COL_DETAILS) return {};
+    if (column == COL_NUMBER) return QString::number(static_cast<qint64>(index.row()) + 1);
+
+    QString text;
+    timeline_.visit(static_cast<std::size_t>(index.row()), [&](const MacroEvent& event) {
+        switch (column) {
+            case COL_TIME:
+                text = time_text(event);
+                break;
+            case COL_TYPE:
+                text = _pretty_type(event);
+                break;
+            default:
+                text = _pretty_details(event);
+                break;
+        }
+    });
+    return text;
+}
+
+QVariant TimelineModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal) return {};
+    // Headings are centred over every column, whatever the column's own alignment.
+    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    if (role != Qt::DisplayRole) return {};
+    switch (section) {
+        case COL_NUMBER:
+            return QStringLiteral("#");
+        case COL_TIME:
+            return QStringLiteral("Tempo (s)");
+        case COL_TYPE:
+            return QStringLiteral("Ação");
+        case COL_DETAILS:
+            return QStringLiteral("Detalhes");
+        default:
+            return {};
+    }
+}
+
+Qt::ItemFlags TimelineModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void TimelineModel::refresh() {
+    beginResetModel();
+    rows_ = static_cast<int>(std::min<std::size_t>(timeline_.size(), INT_MAX));
+    endResetModel();
+}
+
+}  // namespace vo::ui

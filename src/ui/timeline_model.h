@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include "model/timeline.h"
+
+namespace vo::ui {
+
+// The timeline as a four-column table; row r is the record at position r. Nothing is kept per
+// row: each cell reads its record under the timeline lock when the view asks, so a million
+// records cost nothing until they are scrolled into view. The row count is taken at refresh(),
+// so a timeline changed behind the model's back shows blank rows rather than breaking the view.
+class TimelineModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Column { COL_NUMBER, COL_TIME, COL_TYPE, COL_DETAILS, COLUMN_COUNT };
+
+    explicit TimelineModel(Timeline& timeline, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Drops every row (and with them the selection) and shows the timeline as it is now.
+    void refresh();
+
+    Timeline& timeline() const { return timeline_; }
+
+private:
+    Timeline& timeline_;
+    int rows_ = 0;
+};
+
+}  // namespace vo::ui

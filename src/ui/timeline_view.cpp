@@ -1,0 +1,139 @@
+#include "ui/timeline_view.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <algorithm>
+#include <climits>
+
+#include "ui/palette.h"
+
+namespace vo::ui {
+namespace {
+
+constexpr int COLUMN_WIDTHS[] = {50, 100, 140, 360};
+
+}  // namespace
+
+TimelineView::TimelineView(QWidget* parent) : QTableView(parent) {
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setSortingEnabled(false);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setFont(ui_font(10));
+
+    // Fixed-height rows: the view never asks the model for sizes, which keeps a million rows
+    // instant.
+    QHeaderView* rows = verticalHeader();
+    rows->setVisible(false);
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(ROW_HEIGHT);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+
+    QHeaderView* heads = horizontalHeader();
+    heads->setVisible(true);
+    heads->setFont(ui_font(10, true));
+    heads->setDefaultAlignment(Qt::AlignCenter);
+    heads->setHighlightSections(false);
+    heads->setSectionsClickable(false);
+    heads->setSectionsMovable(false);
+    heads->setStretchLastSection(true);
+    heads->setMinimumSectionSize(30);
+    heads->setFixedHeight(ROW_HEIGHT);
+
+    setStyleSheet(QStringLiteral(
+                      "QTableView { background: %1; color: %2; border: none; outline: 0;"
+                      " selection-background-color: %3; selection-color: #000000; }"
+                      "QTableView::item { border: none; padding-left: 4px; padding-right: 4px; }"
+                      "QTableView::item:selected { background: %3; color: #000000; }"
+                      "QHeaderView { background: %4; border: none; }"
+                      "QHeaderView::section { background: %4; color: %3; border: none;"
+                      " padding: 0 4px; }"
+                      "QScrollBar:vertical { background: %1; width: 12px; margin: 2px 2px 2px 0;"
+                      " border: none; }"
+                      "QScrollBar::handle:vertical { background: %5; min-height: 28px;"
+                      " border-radius: 4px; }"
+                      "QScrollBar::handle:vertical:hover { background: %6; }"
+                      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
+                      " { height: 0; border: none; background: none; }"
+                      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
+                      " { background: none; }")
+                      .arg(BG_CARD, TXT_LIGHT, ACCENT, BG_PANEL, SITE_GRAY, TXT_MUTED));
+
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid()) emit doubleClickedRow(index.row());
+    });
+}
+
+void TimelineView::setModel(QAbstractItemModel* model) {
+    QTableView::setModel(model);
+    apply_columns();
+}
+
+void TimelineView::apply_columns() {
+    QHeaderView* heads = horizontalHeader();
+    for (int c = 0; c < static_cast<int>(std::size(COLUMN_WIDTHS)); ++c) {
+        heads->setSectionResizeMode(c, QHeaderView::Interactive);
+        heads->resizeSection(c, COLUMN_WIDTHS[c]);
+    }
+}
+
+std::vector<std::size_t> TimelineView::selected_positions() const {
+    std::vector<std::size_t> out;
+    const QItemSelectionModel* sm = selectionModel();
+    if (!sm) return out;
+    const QItemSelection selection = sm->selection();
+    std::size_t total = 0;
+    for (const QItemSelectionRange& range : selection)
+        if (range.isValid()) total += static_cast<std::size_t>(range.height());
+    out.reserve(total);
+    for (const QItemSelectionRange& range : selection) {
+        if (!range.isValid()) continue;
+        for (int r = range.top(); r <= range.bottom(); ++r) out.push_back(static_cast<std::size_t>(r));
+    }
+    // Ranges come in the order they were made and may touch the same row in several columns.
+    if (!std::is_sorted(out.begin(), out.end())) std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+int TimelineView::_selected_idx() const {
+    const QItemSelectionModel* sm = selectionModel();
+    if (!sm) return -1;
+    int top = INT_MAX;
+    for (const QItemSelectionRange& range : sm->selection())
+        if (range.isValid()) top = std::min(top, range.top());
+    return top == INT_MAX ? -1 : top;
+}
+
+void TimelineView::select_row(int row) {
+    QItemSelectionModel* sm = selectionModel();
+    if (!sm || !model()) return;
+    const QModelIndex index = model()->index(row, 0);
+    if (!index.isValid()) {
+        sm->clearSelection();
+        return;
+    }
+    sm->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
+void TimelineView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete) {
+        emit deletePressed();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+}  // namespace vo::ui

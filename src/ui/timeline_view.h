@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QTableView>
+#include <cstddef>
+#include <vector>
+
+namespace vo::ui {
+
+// The timeline list: four fixed columns, whole-row extended selection (click, shift-click,
+// control-click), 28 px rows. Selections are read as ranges, never row by row, so that they stay
+// cheap on a million rows.
+class TimelineView : public QTableView {
+    Q_OBJECT
+
+public:
+    static constexpr int ROW_HEIGHT = 28;
+
+    explicit TimelineView(QWidget* parent = nullptr);
+
+    void setModel(QAbstractItemModel* model) override;
+
+    // Positions of every selected row, ascending, each once.
+    std::vector<std::size_t> selected_positions() const;
+    // The topmost selected position, or -1 when nothing is selected.
+    int _selected_idx() const;
+    // Selects this row alone, makes it current and scrolls it into view; a row out of range
+    // just clears the selection.
+    void select_row(int row);
+
+signals:
+    void doubleClickedRow(int row);
+    // The Delete key while the list has the focus.
+    void deletePressed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void apply_columns();
+};
+
+}  // namespace vo::ui

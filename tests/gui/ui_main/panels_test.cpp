@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "ui/app_links.h"
+#include "ui/content_area.h"
+#include "ui/options_panel.h"
+#include "ui/segmented_selector.h"
+#include "ui/sidebar.h"
+#include "ui/timeline_model.h"
+#include "ui/timeline_view.h"
+
+namespace vo::ui {
+namespace {
+
+TEST(SidebarTest, RecordCaptionFollowsTheRecording) {
+    Sidebar bar;
+    EXPECT_EQ(bar.btn_record->text(), "●  Gravar (F8)");
+    bar.set_recording(true);
+    EXPECT_EQ(bar.btn_record->text(), "■  Parar (ESC)");
+    bar.set_recording(false);
+    EXPECT_EQ(bar.btn_record->text(), "●  Gravar (F8)");
+}
+
+TEST(SidebarTest, ButtonsHaveTheirTextsAndReportClicks) {
+    Sidebar bar;
+    bar.resize(Sidebar::WIDTH, 900);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    EXPECT_EQ(bar.width(), Sidebar::WIDTH);
+    EXPECT_EQ(bar.minimumWidth(), Sidebar::WIDTH);
+    EXPECT_EQ(bar.maximumWidth(), Sidebar::WIDTH);
+
+    struct Row {
+        QPushButton* button;
+        const char* text;
+        void (Sidebar::*signal)();
+    };
+    const Row rows[] = {
+        {bar.btn_record, "●  Gravar (F8)", &Sidebar::recordClicked},
+        {bar.btn_play, "▶  Reproduzir (F9)", &Sidebar::playClicked},
+        {bar.btn_stop, "■  Parar (ESC)", &Sidebar::stopClicked},
+        {bar.btn_new, "📄  Novo", &Sidebar::newClicked},
+        {bar.btn_open, "📂  Abrir…", &Sidebar::openClicked},
+        {bar.btn_save, "💾  Salvar", &Sidebar::saveClicked},
+        {bar.btn_save_as, "💾  Salvar como…", &Sidebar::saveAsClicked},
+        {bar.btn_about, "ℹ  Sobre", &Sidebar::aboutClicked},
+    };
+    int previous_bottom = -1;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(row.button->text(), QString::fromUtf8(row.text));
+        EXPECT_EQ(row.button->height(), 38);
+        EXPECT_EQ(row.button->width(), Sidebar::WIDTH - 2 * 14);
+        EXPECT_GT(row.button->y(), previous_bottom) << "top to bottom in this order";
+        previous_bottom = row.button->geometry().bottom();
+        QSignalSpy spy(&bar, row.signal);
+        QTest::mouseClick(row.button, Qt::LeftButton);
+        EXPECT_EQ(spy.count(), 1);
+    }
+    EXPECT_EQ(bar.lbl_version->text(), "v3.0");
+    EXPECT_GT(bar.lbl_version->y(), bar.btn_about->geometry().bottom());
+    EXPECT_EQ(bar.lbl_site->text(), site_url_without_scheme());
+    EXPECT_FALSE(bar.lbl_site->text().contains("://"));
+}
+
+TEST(SidebarTest, SizeSelectorReportsOnlyUserChanges) {
+    Sidebar bar;
+    QSignalSpy spy(&bar, &Sidebar::floatSizeChanged);
+    bar.set_float_size_label("Médio");
+    EXPECT_EQ(bar.float_size_label(), "Médio");
+    EXPECT_EQ(spy.count(), 0) << "setting it from code is silent";
+
+    QTest::mouseClick(bar._float_size_seg->button("Grande"), Qt::LeftButton);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toString(), "Grande");
+    EXPECT_EQ(bar.float_size_label(), "Grande");
+    EXPECT_FALSE(bar._float_size_seg->button("Médio")->isChecked());
+
+    QTest::mouseClick(bar._float_size_seg->button("Grande"), Qt::LeftButton);
+    EXPECT_EQ(spy.count(), 1) << "the chosen segment stays chosen and says nothing";
+    EXPECT_TRUE(bar._float_size_seg->button("Grande")->isChecked());
+
+    bar.set_float_size_label("Enorme");
+    EXPECT_EQ(bar.float_size_label(), "");
+    QTest::mouseClick(bar._float_size_seg->button("Pequeno"), Qt::LeftButton);
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.at(1).at(0).toString(), "Pequeno");
+}
+
+TEST(SidebarTest, AboutBoxHasFourLines) {
+    EXPECT_EQ(Sidebar::about_title(), "Sobre Vantorix Ostrelo Pro");
+    EXPECT_EQ(Sidebar::about_text(),
+              "Vantorix Ostrelo Pro  v3.0\n\nGravador e reprodutor de macros premium.\n"
+              "Teclas: F8 gravar • F9 reproduzir • ESC parar.");
+}
+
+TEST(ContentAreaTest, HeaderTexts) {
+    struct Row {
+        const char* file;
+        bool dirty;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"", false, "Macro sem título"},
+        {"", true, "Macro sem título •"},
+        {"/home/ana/macros/login.json", false, "login.json"},
+        {"/home/ana/macros/login.json", true, "login.json •"},
+        {"C:/Users/ana/Área de trabalho/teste.json", false, "teste.json"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(ContentArea::document_name(QString::fromUtf8(r.file), r.dirty),
+                  QString::fromUtf8(r.shown));
+    EXPECT_EQ(ContentArea::document_meta(0, 0.0), "0 eventos • 0.00 s");
+    EXPECT_EQ(ContentArea::document_meta(50, 12.5), "50 eventos • 12.50 s");
+    EXPECT_EQ(ContentArea::document_meta(1000000, 3600.004), "1000000 eventos • 3600.00 s");
+}
+
+TEST(ContentAreaTest, StartsAsANewDocumentAndReportsClicks) {
+    Timeline timeline;
+    Options options;
+    ContentArea area(timeline, options);
+    area.resize(980, 620);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+
+    EXPECT_EQ(area.lbl_file->text(), "Macro sem título");
+    EXPECT_EQ(area.lbl_meta->text(), "0 eventos • 0.00 s");
+    EXPECT_EQ(area.lbl_site->text(), SITE_URL);
+    area.set_header("a.json •", "3 eventos • 2.25 s");
+    EXPECT_EQ(area.lbl_file->text(), "a.json •");
+    EXPECT_EQ(area.lbl_meta->text(), "3 eventos • 2.25 s");
+
+    EXPECT_EQ(area.view(), area.tree);
+    EXPECT_EQ(area.tree->model(), area.model());
+    EXPECT_NE(area.options_panel(), nullptr);
+    // The list card takes the larger share of the body, the options card sits to its right.
+    EXPECT_GT(area.tree->width(), 2 * area.options_panel()->width() - 100);
+    EXPECT_GT(area.options_panel()->x(), area.tree->mapTo(&area, QPoint(area.tree->width(), 0)).x());
+
+    struct Row {
+        QPushButton* button;
+        const char* text;
+        void (ContentArea::*signal)();
+    };
+    const Row rows[] = {
+        {area.btn_support, "💬 Suporte WhatsApp", &ContentArea::supportClicked},
+        {area.btn_add, "＋", &ContentArea::addClicked},
+        {area.btn_edit, "✎", &ContentArea::editClicked},
+        {area.btn_duplicate, "⧉", &ContentArea::duplicateClicked},
+        {area.btn_move_up, "↑", &ContentArea::moveUpClicked},
+        {area.btn_move_down, "↓", &ContentArea::moveDownClicked},
+        {area.btn_delete, "🗑", &ContentArea::deleteClicked},
+        {area.btn_clear, "🧹", &ContentArea::clearClicked},
+    };
+    int previous_x = -1;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(row.button->text(), QString::fromUtf8(row.text));
+        if (row.button != area.btn_support) {
+            EXPECT_EQ(row.button->size(), QSize(36, 32));
+            EXPECT_GT(row.button->x(), previous_x) << "left to right in this order";
+            previous_x = row.button->x();
+        }
+        QSignalSpy spy(&area, row.signal);
+        QTest::mouseClick(row.button, Qt::LeftButton);
+        EXPECT_EQ(spy.count(), 1);
+    }
+}
+
+TEST(ContentAreaTest, ListShowsTheTimelineAfterRefresh) {
+    Timeline timeline;
+    Options options;
+    ContentArea area(timeline, options);
+    for (int i = 0; i < 50; ++i) timeline.append(MacroEvent::move(i * 0.1, i, i));
+    area.model()->refresh();
+    EXPECT_EQ(area.tree->model()->rowCount(), 50);
+    EXPECT_EQ(area.tree->model()->index(49, 0).data().toString(), "50");
+}
+
+}  // namespace
+}  // namespace vo::ui

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "ui/timeline_model.h"
+#include "ui/timeline_view.h"
+
+namespace vo::ui {
+namespace {
+
+using Positions = std::vector<std::size_t>;
+
+void fill(Timeline& timeline, int count) {
+    for (int i = 0; i < count; ++i) timeline.append(MacroEvent::move(i * 0.5, i, 2 * i));
+}
+
+TEST(TimelineModelTest, PassesTheModelTesterThroughRefreshes) {
+    Timeline timeline;
+    TimelineModel model(timeline);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(model.rowCount(), 0);
+    fill(timeline, 12);
+    EXPECT_EQ(model.rowCount(), 0) << "rows change only at refresh()";
+    model.refresh();
+    EXPECT_EQ(model.rowCount(), 12);
+    timeline.erase({0, 5, 11});
+    model.refresh();
+    EXPECT_EQ(model.rowCount(), 9);
+    timeline.reset();
+    model.refresh();
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST(TimelineModelTest, ShowsColumnsHeadingsAndAlignment) {
+    Timeline timeline;
+    timeline.append(MacroEvent::click(1.23456, 10, 20, "left", true));
+    timeline.append(MacroEvent::key(EventType::KeyRelease, 2.5, "Key.f8"));
+    TimelineModel model(timeline);
+
+    const QStringList heads = {"#", "Tempo (s)", "Ação", "Detalhes"};
+    ASSERT_EQ(model.columnCount(), heads.size());
+    for (int c = 0; c < heads.size(); ++c)
+        EXPECT_EQ(model.headerData(c, Qt::Horizontal).toString(), heads[c]);
+
+    const auto text = [&](int r, int c) { return model.index(r, c).data().toString(); };
+    EXPECT_EQ(text(0, 0), "1");
+    EXPECT_EQ(text(0, 1), "1.235");
+    EXPECT_EQ(text(0, 2), "🖱  Clique");
+    EXPECT_EQ(text(0, 3), "Press left  →  X:10  Y:20");
+    EXPECT_EQ(text(1, 0), "2");
+    EXPECT_EQ(text(1, 3), "tecla: Key.f8");
+
+    const auto align = [&](int c) {
+        return model.index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+    };
+    EXPECT_EQ(align(0), Qt::AlignCenter);
+    EXPECT_EQ(align(1), Qt::AlignCenter);
+    EXPECT_EQ(align(2), Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_EQ(align(3), Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
+}
+
+TEST(TimelineModelTest, TimelineShrunkBehindTheModelShowsBlankRows) {
+    Timeline timeline;
+    fill(timeline, 5);
+    TimelineModel model(timeline);
+    timeline.reset();  // e.g. a new recording installed before the list was redrawn
+    EXPECT_EQ(model.rowCount(), 5);
+    EXPECT_EQ(model.index(4, 3).data().toString(), "");
+    EXPECT_EQ(model.index(4, 0).data().toString(), "5");
+}
+
+class TimelineViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fill(timeline, 20);
+        model.refresh();
+        view.setModel(&model);
+        view.resize(700, 420);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+
+    void click(int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        const QRect rect = view.visualRect(model.index(row, 1));
+        ASSERT_TRUE(rect.isValid()) << "row " << row << " is not on screen";
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, mods, rect.center());
+    }
+
+    Timeline timeline;
+    TimelineModel model{timeline};
+    TimelineView view;
+};
+
+TEST_F(TimelineViewTest, HasTheListGeometry) {
+    const int widths[] = {50, 100, 140};
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(view.columnWidth(c), widths[c]) << c;
+    EXPECT_GE(view.columnWidth(3), 360) << "the last column takes the rest of the width";
+    EXPECT_EQ(view.rowHeight(0), TimelineView::ROW_HEIGHT);
+    EXPECT_EQ(view.rowHeight(19), TimelineView::ROW_HEIGHT);
+    EXPECT_TRUE(view.horizontalHeader()->isVisible());
+    EXPECT_FALSE(view.verticalHeader()->isVisible());
+    EXPECT_EQ(view.selectionMode(), QAbstractItemView::ExtendedSelection);
+}
+
+TEST_F(TimelineViewTest, ControlClickCollectsScatteredRows) {
+    EXPECT_EQ(view._selected_idx(), -1);
+    EXPECT_TRUE(view.selected_positions().empty());
+    click(7);
+    click(2, Qt::ControlModifier);
+    click(5, Qt::ControlModifier);
+    EXPECT_EQ(view.selected_positions(), (Positions{2, 5, 7}));
+    EXPECT_EQ(view._selected_idx(), 2);
+    click(5, Qt::ControlModifier);  // toggles it off again
+    EXPECT_EQ(view.selected_positions(), (Positions{2, 7}));
+}
+
+TEST_F(TimelineViewTest, ShiftClickSelectsARange) {
+    click(9);
+    click(4, Qt::ShiftModifier);
+    EXPECT_EQ(view.selected_positions(), (Positions{4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(view._selected_idx(), 4);
+    click(1);
+    EXPECT_EQ(view.selected_positions(), (Positions{1}));
+}
+
+TEST_F(TimelineViewTest, SelectRowReplacesTheSelection) {
+    click(2);
+    click(6, Qt::ControlModifier);
+    view.select_row(3);
+    EXPECT_EQ(view.selected_positions(), (Positions{3}));
+    EXPECT_EQ(view.currentIndex().row(), 3);
+    view.select_row(19);
+    EXPECT_EQ(view.selected_positions(), (Positions{19}));
+    EXPECT_TRUE(view.visualRect(model.index(19, 0)).intersects(view.viewport()->rect()));
+    view.select_row(20);  // past the end
+    EXPECT_EQ(view._selected_idx(), -1);
+    view.select_row(-1);
+    EXPECT_EQ(view._selected_idx(), -1);
+}
+
+TEST_F(TimelineViewTest, RefreshDropsTheSelection) {
+    click(2);
+    click(3, Qt::ControlModifier);
+    model.refresh();
+    EXPECT_TRUE(view.selected_positions().empty());
+    EXPECT_EQ(view._selected_idx(), -1);
+}
+
+TEST_F(TimelineViewTest, DeleteKeyAndDoubleClickAreReported) {
+    QSignalSpy deletes(&view, &TimelineView::deletePressed);
+    QSignalSpy doubles(&view, &TimelineView::doubleClickedRow);
+    click(4);
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Delete);
+    EXPECT_EQ(deletes.count(), 1);
+    QTest::keyClick(&view, Qt::Key_Down);  // other keys still move the current row
+    EXPECT_EQ(deletes.count(), 1);
+    EXPECT_EQ(view.currentIndex().row(), 5);
+
+    const QPoint at = view.visualRect(model.index(6, 2)).center();
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(doubles.count(), 1);
+    EXPECT_EQ(doubles.at(0).at(0).toInt(), 6);
+    EXPECT_EQ(view.selected_positions(), (Positions{6}));
+}
+
+}  // namespace
+}  // namespace vo::ui
