@@ -1,0 +1,50 @@
+#include "app/guarded_application.h"
+
+#include <QPalette>
+#include <QStyleFactory>
+#include <exception>
+#include <iostream>
+
+#include "ui/palette.h"
+
+namespace vo {
+
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        std::cerr << "Erro em um tratador de evento: " << e.what() << std::endl;
+    } catch (...) {
+        std::cerr << "Erro desconhecido em um tratador de evento." << std::endl;
+    }
+    return false;
+}
+
+void GuardedApplication::apply_dark_appearance(QApplication& app) {
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QColor blue(QStringLiteral("#1F6AA5"));
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(ui::BG_DARK));
+    p.setColor(QPalette::WindowText, QColor(ui::TXT_LIGHT));
+    p.setColor(QPalette::Base, QColor(ui::BG_CARD));
+    p.setColor(QPalette::AlternateBase, QColor(ui::BG_PANEL));
+    p.setColor(QPalette::Text, QColor(ui::TXT_LIGHT));
+    p.setColor(QPalette::Button, QColor(ui::BG_CARD));
+    p.setColor(QPalette::ButtonText, QColor(ui::TXT_LIGHT));
+    p.setColor(QPalette::ToolTipBase, QColor(ui::BG_PANEL));
+    p.setColor(QPalette::ToolTipText, QColor(ui::TXT_LIGHT));
+    p.setColor(QPalette::PlaceholderText, QColor(ui::TXT_MUTED));
+    p.setColor(QPalette::Highlight, blue);
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Link, blue);
+    p.setColor(QPalette::BrightText, QColor(ui::DANGER));
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(ui::TXT_MUTED));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(ui::TXT_MUTED));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(ui::TXT_MUTED));
+    app.setPalette(p);
+    app.setFont(ui::ui_font(10));
+}
+
+}  // namespace vo

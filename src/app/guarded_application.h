@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QApplication>
+
+namespace vo {
+
+// A QApplication that reports an exception escaping an event handler on standard error and
+// carries on with the event loop, instead of ending the program.
+class GuardedApplication final : public QApplication {
+public:
+    GuardedApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // The process-wide look: Fusion with a dark palette and a blue highlight; every colour that
+    // matters is set from the palette on the widgets themselves.
+    static void apply_dark_appearance(QApplication& app);
+};
+
+}  // namespace vo

@@ -1,0 +1,28 @@
+#include <QMessageBox>
+#include <QPointer>
+#include <iostream>
+
+#include "app/app_entry.h"
+#include "app/guarded_application.h"
+#include "app/startup_window.h"
+
+int main(int argc, char** argv) {
+    vo::GuardedApplication app(argc, argv);
+    vo::GuardedApplication::apply_dark_appearance(app);
+    // The program ends when the start-up window is destroyed, not when a window is closed.
+    app.setQuitOnLastWindowClosed(false);
+
+    QPointer<vo::StartupWindow> root;
+    vo::EntrySteps steps;
+    steps.build_root = [&root] {
+        root = new vo::StartupWindow();
+        QObject::connect(root, &QObject::destroyed, qApp, &QCoreApplication::quit);
+    };
+    steps.run_loop = [] { return QApplication::exec(); };
+    steps.show_fatal = [](const QString& text) {
+        QMessageBox::critical(nullptr, QStringLiteral("Erro fatal"), text);
+    };
+    const int status = vo::run_entry(std::cout, steps);
+    delete root.data();
+    return status;
+}

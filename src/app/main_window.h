@@ -1,0 +1,168 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "input/action_queue.h"
+#include "model/options.h"
+#include "model/timeline.h"
+#include "platform/input_listener.h"
+#include "platform/input_synthesizer.h"
+#include "ui/palette.h"
+#include "ui/prompts.h"
+
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QTimer;
+
+namespace vo {
+
+// What the main window takes from its surroundings; tests replace the home folder, the boxes
+// and the initialisation pauses.
+struct MacroAppEnv {
+    // Where the settings file lives; empty means the user's home folder.
+    std::filesystem::path home;
+    // Message boxes and file dialogs; null means Qt's.
+    std::shared_ptr<ui::Prompts> prompts;
+    // The initialisation worker's three pauses: before building, after building, before start.
+    std::array<std::chrono::milliseconds, 3> init_pauses{std::chrono::milliseconds(600),
+                                                         std::chrono::milliseconds(500),
+                                                         std::chrono::milliseconds(300)};
+};
+
+// The working window and the owner of the program's state. For the window manager it is a top-level
+// window of its own; it is destroyed together with its master, the start-up window.
+class MacroApp final : public QWidget {
+    Q_OBJECT
+
+public:
+    MacroApp(QWidget* master, std::function<void()> on_ready, MacroAppEnv env = {});
+    ~MacroApp() override;
+
+    // Document commands.
+    void new_macro();
+    void load_macro();
+    void save_macro();
+    void save_macro_as();
+    void _write_file(const std::filesystem::path& path);
+
+    // Settings file.
+    void _load_config();
+    void _save_config();
+
+    // Runs fn on the UI thread as soon as the event loop gets to it; any thread.
+    void _ui(std::function<void()> fn);
+    void _set_status(const QString& text, const QString& color = ui::TXT_MUTED);
+
+    void _do_minimize();
+    void _do_restore();
+    void _on_close();
+    void _remove_splash_and_start();
+    void _show_about();
+
+    // Recording, playback, hot-keys, list and floating bar.
+    void process_queue();
+    void _stop_recording();
+    void stop_playback();
+    void _install_hotkeys();
+    void _refresh_list();
+    void _update_header();
+    void _show_floating(const QString& mode);
+    void _hide_floating();
+
+    // The header's two texts: the document name (with " •" when dirty) and the summary.
+    std::pair<QString, QString> header_texts() const;
+    std::filesystem::path settings_file() const;
+
+    // State.
+    std::function<void()> on_ready;
+    Timeline events;
+    std::optional<std::filesystem::path> current_file;
+    bool dirty = false;
+    std::atomic<bool> is_recording{false};
+    std::atomic<bool> is_playing{false};
+    std::atomic<bool> stop_flag{false};
+    std::atomic<bool> pause_flag{false};
+    int _playback_loop_count = 0;
+    std::optional<std::int64_t> _playback_loops_total{0};  // nullopt: endless ("∞")
+    double start_time = 0.0;
+    double _last_move_time = 0.0;
+    QPointer<QWidget> floating;
+    std::optional<std::pair<int, int>> float_pos;
+    std::string float_size = "medium";
+    bool _is_minimized = false;
+    std::optional<QString> _restore_geom;
+
+    Options options;
+    BoolOption& opt_record_move = options.record_move;
+    BoolOption& opt_record_scroll = options.record_scroll;
+    BoolOption& opt_ignore_hotkeys = options.ignore_hotkeys;
+    BoolOption& opt_infinite_loop = options.infinite_loop;
+    NumberOption& opt_speed = options.speed;
+    NumberOption& opt_loop_delay = options.loop_delay;
+    NumberOption& opt_loops = options.loops;
+
+    std::unique_ptr<platform::InputSynthesizer> mouse_ctrl;
+    std::unique_ptr<platform::InputSynthesizer> keyboard_ctrl;
+    std::unique_ptr<platform::InputListener> mouse_listener;
+    std::unique_ptr<platform::InputListener> keyboard_listener;
+    std::unique_ptr<platform::InputListener> _hk_listener;
+    ActionQueue action_queue;
+
+    // Widgets.
+    QPointer<QFrame> splash_frame;
+    QPointer<QProgressBar> splash_progress;
+    QPointer<QLabel> lbl_status;
+    QPointer<QLabel> lbl_hotkeys;
+    QPointer<QLabel> lbl_file;
+    QPointer<QLabel> lbl_meta;
+
+    static constexpr const char* kDefaultGeometry = "1200x620+50+50";
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void _build_loading_splash();
+    void _initialize_environment();
+    void _build_ui();
+    QWidget* _build_sidebar();
+    QWidget* _build_content();
+    QWidget* _build_statusbar();
+
+    // Sleeps, or returns false at once when the window is being destroyed.
+    bool pause_worker(std::chrono::milliseconds duration);
+    // Runs step on the UI thread and waits for it; false when the window is being destroyed.
+    bool run_on_ui_and_wait(void (MacroApp::*step)());
+
+    QPointer<QWidget> master_;
+    std::filesystem::path home_;
+    std::shared_ptr<ui::Prompts> prompts_;
+    std::array<std::chrono::milliseconds, 3> init_pauses_;
+    QTimer* pump_timer_ = nullptr;
+    bool closing_ = false;
+
+    std::mutex worker_mutex_;
+    std::condition_variable worker_wake_;
+    bool worker_cancel_ = false;
+    std::atomic<bool> worker_done_{false};
+    std::thread worker_;
+};
+
+}  // namespace vo
