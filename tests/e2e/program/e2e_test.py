@@ -1,0 +1,836 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the built program, driven from outside as a user would.
+
+Each case starts the real program with HOME set to a fresh folder, on the X display given by
+DISPLAY (a private Xvfb with openbox, see scripts/test.sh), and drives it with xdotool. What the
+program replays is checked in an independent probe window (vo_e2e_probe window), a plain Xlib
+client that logs every key and button event it receives.
+
+How the sidebar buttons are found: the sidebar is the main window's left 220 px; its buttons
+are 38 px high rounded rectangles filled with one palette colour each (record red, play green,
+the rest the card colour). The harness reads one pixel column of the main window near the
+buttons' right edge (x = 200) with vo_e2e_probe column, takes the runs of those fills that are
+button-high, and clicks the middle of the wanted run. The pointer is parked off the window
+first, so no hover colour hides a button.
+
+Message boxes are answered with the keyboard: Return takes the default button ("Sim"), Escape
+the escape button ("Cancelar" in the exit question). File dialogs are Qt's own (non-native):
+the file name field has the focus, so the harness types the full path and presses Return.
+
+Usage: e2e_test.py --app PROGRAM --probe PROBE CASE
+"""
+
+import argparse
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+MAIN_TITLE = "Vantorix Ostrelo Pro  v3.0"
+SETTINGS_NAME = ".vantorix_ostrelo.json"
+SIDEBAR_BUTTONS = ["record", "play", "stop", "new", "open", "save", "save_as"]
+FILL = {"danger": (0xE7, 0x4C, 0x3C), "accent": (0x39, 0xFF, 0x14), "card": (0x1B, 0x24, 0x38)}
+DEFAULT_SETTINGS = {
+    "record_move": False,
+    "record_scroll": True,
+    "ignore_hotkeys": True,
+    "speed": 1.0,
+    "loop_delay": 0.5,
+    "loops": 1,
+    "float_size": "medium",
+}
+# Probe geometry: clear of the floating bar at the top left; the main window is minimised
+# whenever the probe is the target.
+PROBE_GEOMETRY = "520x380+1000+360"
+BUTTON_NAMES = {1: "left", 2: "middle", 3: "right", 8: "x1", 9: "x2"}
+WHEEL = {4: (0, 1), 5: (0, -1), 6: (-1, 0), 7: (1, 0)}
+
+ARGS = None
+RUNNING = []  # programs and probes to end when a case finishes
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_until(predicate, timeout, what, interval=0.05):
+    """Polls predicate until it returns a true value; fails after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(interval)
+
+
+def run(*cmd, check_rc=True):
+    out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=30)
+    if check_rc and out.returncode != 0:
+        raise Failure(f"{' '.join(cmd)} failed ({out.returncode}): {out.stderr.strip()}")
+    return out.stdout
+
+
+def xdo(*args):
+    return run("xdotool", *[str(a) for a in args])
+
+
+def probe_query(*args):
+    return json.loads(run(ARGS.probe, *[str(a) for a in args]))
+
+
+def held_input():
+    state = probe_query("held")
+    return state["keys"], state["buttons"]
+
+
+def release_everything():
+    """Leaves the shared display clean after a failed case: no key or button held."""
+    try:
+        keys, buttons = held_input()
+        for k in keys:
+            run("xdotool", "keyup", k["keysym"] or str(k["keycode"]), check_rc=False)
+        for b in buttons:
+            run("xdotool", "mouseup", str(b), check_rc=False)
+    except Exception:  # best effort on the way out
+        pass
+
+
+class Probe:
+    """The independent test window and the log of what it received."""
+
+    def __init__(self, workdir, name, geometry=PROBE_GEOMETRY):
+        self.name = name
+        self.log_path = os.path.join(workdir, f"{name}.log")
+        self.proc = subprocess.Popen([ARGS.probe, "window", name, geometry, self.log_path])
+        RUNNING.append(self)
+        ready = wait_until(lambda: next((e for e in self.events() if e["ev"] == "ready"), None),
+                           10, f"probe window {name} to map")
+        self.window = ready["window"]
+        self.x, self.y = ready["x"], ready["y"]
+        w, h = geometry.split("+")[0].split("x")
+        self.width, self.height = int(w), int(h)
+
+    def events(self):
+        try:
+            with open(self.log_path, encoding="utf-8") as f:
+                lines = f.read().splitlines()
+        except FileNotFoundError:
+            return []
+        out = []
+        for line in lines:
+            try:
+                out.append(json.loads(line))
+            except json.JSONDecodeError:  # a line being written
+                break
+        return out
+
+    def point(self, fx, fy):
+        """A point inside the window, as root coordinates."""
+        return self.x + int(self.width * fx), self.y + int(self.height * fy)
+
+    def stream(self):
+        return probe_stream(self.events())
+
+    def text(self):
+        return "".join(s[1] for s in self.stream() if s[0] == "char")
+
+    def focused(self):
+        evs = [e["ev"] for e in self.events() if e["ev"] in ("focus_in", "focus_out")]
+        return bool(evs) and evs[-1] == "focus_in"
+
+    def activate(self):
+        xdo("windowactivate", "--sync", self.window)
+        wait_until(self.focused, 5, f"{self.name} to take the keyboard focus")
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+
+def probe_stream(events):
+    """What a window received, as comparable steps: buttons, wheel steps and typed characters."""
+    out = []
+    for e in events:
+        if e["ev"] in ("button_press", "button_release"):
+            b = e["button"]
+            if b in WHEEL:
+                if e["ev"] == "button_press":
+                    out.append(("wheel", *WHEEL[b], e["x_root"], e["y_root"]))
+            else:
+                out.append(("button", BUTTON_NAMES.get(b, str(b)), e["ev"] == "button_press",
+                            e["x_root"], e["y_root"]))
+        elif e["ev"] == "key_press" and e["text"]:
+            out.append(("char", e["text"]))
+    return out
+
+
+def macro_stream(events):
+    """The same steps as held by a macro document's records."""
+    out = []
+    for r in events:
+        if r["type"] == "mouse_click":
+            out.append(("button", r["button"], r["pressed"], r["x"], r["y"]))
+        elif r["type"] == "mouse_scroll":
+            out.append(("wheel", r.get("dx", 0), r.get("dy", 0), r["x"], r["y"]))
+        elif r["type"] == "key_press" and not r["key"].startswith("Key."):
+            out.append(("char", r["key"]))
+    return out
+
+
+class App:
+    """The program under test, started with a fresh or a given HOME."""
+
+    def __init__(self, workdir, home):
+        self.workdir = workdir
+        self.home = home
+        self.stdout_path = os.path.join(workdir, f"app-{time.monotonic_ns()}.out")
+        self.stderr_path = self.stdout_path[:-4] + ".err"
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("QT_", "XDG_", "WAYLAND")) and k != "SESSION_MANAGER"}
+        env.update(HOME=home, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        self.started = time.monotonic()
+        with open(self.stdout_path, "w") as out, open(self.stderr_path, "w") as err:
+            self.proc = subprocess.Popen([ARGS.app], cwd=workdir, env=env, stdout=out, stderr=err,
+                                         stdin=subprocess.DEVNULL)
+        RUNNING.append(self)
+        self.main_id = None
+
+    @property
+    def settings_path(self):
+        return os.path.join(self.home, SETTINGS_NAME)
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def windows(self):
+        check(self.alive(), f"the program ended unexpectedly (exit {self.proc.returncode})"
+              f"{self.stderr_tail()}")
+        return probe_query("windows", self.proc.pid)
+
+    def window(self, wid):
+        return next((w for w in self.windows() if w["id"] == wid), None)
+
+    def main(self):
+        w = self.window(self.main_id) if self.main_id else None
+        if w is None:
+            w = next((w for w in self.windows() if w["title"] == MAIN_TITLE and w["wm_state"]),
+                     None)
+            if w:
+                self.main_id = w["id"]
+        return w
+
+    def wait_revealed(self, timeout=30):
+        return wait_until(lambda: (w := self.main()) and is_shown(w) and w, timeout,
+                          "the main window to be revealed")
+
+    def wait_minimised(self, timeout=8):
+        return wait_until(lambda: (w := self.main()) and is_minimised(w) and w, timeout,
+                          "the main window to be minimised")
+
+    def wait_restored(self, timeout=8):
+        return wait_until(lambda: (w := self.main()) and is_shown(w) and w, timeout,
+                          "the main window to come back")
+
+    def floating_bar(self):
+        for w in self.windows():
+            if (w["id"] != self.main_id and w["map_state"] == "viewable" and visible(w)
+                    and w["title"] != MAIN_TITLE and w["width"] < 600 and w["height"] < 200
+                    and "_NET_WM_STATE_ABOVE" in w["net_wm_state"]):
+                return w
+        return None
+
+    def dialog(self, exclude=()):
+        """A viewable top-level window other than the main window and the floating bar."""
+        bar = self.floating_bar()
+        for w in self.windows():
+            if (w["id"] not in (self.main_id, bar and bar["id"], *exclude) and w["wm_state"] == 1
+                    and w["map_state"] == "viewable" and visible(w) and w["width"] > 100):
+                return w
+        return None
+
+    def wait_dialog(self, title=None, timeout=10, exclude=()):
+        def found():
+            d = self.dialog(exclude)
+            return d if d and (title is None or d["title"] == title) else None
+        return wait_until(found, timeout, f"a dialog {title or ''}".rstrip())
+
+    def request_close(self):
+        """What the title bar's close button does."""
+        run(ARGS.probe, "close", self.main()["id"])
+
+    def wait_exit(self, timeout=15):
+        wait_until(lambda: not self.alive(), timeout, "the program to exit")
+        return self.proc.returncode
+
+    def stdout(self):
+        with open(self.stdout_path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def stderr_tail(self):
+        try:
+            with open(self.stderr_path, encoding="utf-8", errors="replace") as f:
+                tail = f.read()[-2000:]
+        except OSError:
+            return ""
+        return f"\n--- program stderr ---\n{tail}" if tail.strip() else ""
+
+    def kill(self):
+        if self.alive():
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+    # Sidebar
+
+    def sidebar_buttons(self):
+        main = self.main()
+        xdo("mousemove", 1910, 1070)  # no hover colour on the buttons
+        time.sleep(0.1)
+        runs = probe_query("column", main["id"], 200)
+        found = []
+        for start, end, colour in runs:
+            rgb = tuple(int(colour[i:i + 2], 16) for i in (1, 3, 5))
+            kind = next((k for k, ref in FILL.items()
+                         if all(abs(a - b) <= 6 for a, b in zip(rgb, ref))), None)
+            if kind and 28 <= end - start <= 44:
+                found.append((kind, (start + end) // 2))
+        kinds = [k for k, _ in found]
+        # record (red), play (green), then the card-coloured stop and the four document buttons.
+        try:
+            first = kinds.index("danger")
+        except ValueError:
+            raise Failure(f"no record button found in the sidebar; column runs: {runs}")
+        seq = found[first:first + len(SIDEBAR_BUTTONS)]
+        expected = ["danger", "accent"] + ["card"] * (len(SIDEBAR_BUTTONS) - 2)
+        check([k for k, _ in seq] == expected,
+              f"sidebar buttons not where expected: {found} (column runs {runs})")
+        return {name: (main["x"] + 110, main["y"] + y) for name, (_, y) in zip(SIDEBAR_BUTTONS, seq)}
+
+    def click_sidebar(self, name):
+        x, y = self.sidebar_buttons()[name]
+        xdo("mousemove", x, y, "click", 1)
+
+    # Dialogs
+
+    def answer_box(self, title, key):
+        box = self.wait_dialog(title)
+        xdo("windowactivate", "--sync", box["id"])
+        wait_until(lambda: (w := self.window(box["id"])) and w["active"], 5,
+                   f"the box {title} to take the focus")
+        xdo("key", key)
+        wait_until(lambda: self.window(box["id"]) is None or
+                   self.window(box["id"])["map_state"] != "viewable", 5,
+                   f"the box {title} to close")
+
+    def choose_file(self, path, before=None):
+        """Types a path into the Qt file dialog that is open and accepts it."""
+        dlg = self.wait_dialog()
+        xdo("windowactivate", "--sync", dlg["id"])
+        wait_until(lambda: (w := self.window(dlg["id"])) and w["active"], 5,
+                   "the file dialog to take the focus")
+        xdo("key", "ctrl+a")
+        xdo("type", "--delay", 15, path)
+        time.sleep(0.2)
+        # Return once; if a completion list took it, the dialog is still up: press again.
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            w = self.window(dlg["id"]) if self.alive() else None
+            if w is None or w["map_state"] != "viewable":
+                return
+            if w["active"]:
+                xdo("key", "Return")
+            time.sleep(0.5)
+        raise Failure(f"the file dialog did not accept {path}")
+
+
+def visible(w):
+    return w["opacity"] is None or w["opacity"] > 0.01
+
+
+def on_screen(w):
+    return w["x"] + w["width"] > 0 and w["y"] + w["height"] > 0 and w["x"] < 1920 and w["y"] < 1080
+
+
+def is_shown(w):
+    return (w["map_state"] == "viewable" and w["wm_state"] == 1 and visible(w)
+            and "_NET_WM_STATE_HIDDEN" not in w["net_wm_state"]
+            and (w["opacity"] is None or w["opacity"] > 0.99))
+
+
+def is_minimised(w):
+    return w["wm_state"] == 3 or "_NET_WM_STATE_HIDDEN" in w["net_wm_state"]
+
+
+def read_json(path):
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    return text, json.loads(text)
+
+
+def write_macro(path, events):
+    doc = {"app": "Vantorix Ostrelo Pro", "version": "3.0", "events": events}
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(doc, f, indent=2, ensure_ascii=False)
+
+
+def key_tap(t, key, gap=0.05):
+    return [{"type": "key_press", "time": round(t, 4), "key": key},
+            {"type": "key_release", "time": round(t + gap, 4), "key": key}]
+
+
+def click(t, x, y, button="left", pressed=True):
+    return {"type": "mouse_click", "time": round(t, 4), "x": x, "y": y, "button": button,
+            "pressed": pressed}
+
+
+def check_no_held_input(context):
+    keys, buttons = held_input()
+    if keys or buttons:
+        # Give a release already on its way a moment to arrive before calling it stuck.
+        time.sleep(0.3)
+        keys, buttons = held_input()
+    check(not keys and not buttons,
+          f"{context}: still held: keys {[k['keysym'] for k in keys]}, buttons {buttons}")
+
+
+def check_macro_layout(text, doc):
+    """The macro document as the program writes it: Python's indent=2 layout, byte for byte."""
+    check(json.dumps(doc, indent=2, ensure_ascii=False) == text,
+          "the macro file is not in the 2-space layout (or has a final line break)")
+    check(list(doc.keys()) == ["app", "version", "events"], f"document members: {list(doc)}")
+    check(doc["app"] == "Vantorix Ostrelo Pro" and doc["version"] == "3.0",
+          f"app/version: {doc['app']!r} {doc['version']!r}")
+    order = {"mouse_click": ["type", "time", "x", "y", "button", "pressed"],
+             "mouse_scroll": ["type", "time", "x", "y", "dx", "dy"],
+             "mouse_move": ["type", "time", "x", "y"],
+             "key_press": ["type", "time", "key"], "key_release": ["type", "time", "key"]}
+    last = 0.0
+    for i, r in enumerate(doc["events"]):
+        check(r.get("type") in order, f"record {i} has type {r.get('type')!r}")
+        check(list(r.keys()) == order[r["type"]], f"record {i} members {list(r)}")
+        check(isinstance(r["time"], float) and round(r["time"], 4) == r["time"],
+              f"record {i} time {r['time']!r} is not seconds to 4 decimals")
+        check(r["time"] >= last, f"record {i} time {r['time']} goes back from {last}")
+        last = r["time"]
+
+
+# ---------------------------------------------------------------------------------------------
+# Cases
+
+
+def case_startup(work):
+    """The program starts, shows its loading popup for at least 3 s and reveals the main window."""
+    home = os.path.join(work, "home")
+    os.mkdir(home)
+    app = App(work, home)
+    popup_seen = None
+
+    def revealed():
+        nonlocal popup_seen
+        for w in app.windows():
+            if (w["width"], w["height"]) == (320, 170) and w["map_state"] == "viewable" \
+                    and visible(w) and popup_seen is None:
+                popup_seen = (time.monotonic(), w)
+        m = app.main()
+        return m if m and is_shown(m) else None
+
+    main = wait_until(revealed, 30, "the main window to be revealed", interval=0.02)
+    t_reveal = time.monotonic() - app.started
+    print(f"main window revealed {t_reveal:.2f} s after the program started")
+    check(popup_seen is not None, "no 320x170 loading popup was seen")
+    popup = popup_seen[1]
+    check(abs(popup["x"] - (1920 // 2 - 160)) <= 2 and abs(popup["y"] - (1080 // 2 - 85)) <= 2,
+          f"loading popup not centred: at {popup['x']},{popup['y']}")
+    check(t_reveal >= 3.0, f"main window revealed after only {t_reveal:.2f} s (popup < 3 s)")
+    check(t_reveal < 15.0, f"start-up took {t_reveal:.2f} s")
+    check((main["width"], main["height"]) == (1200, 620),
+          f"main window is {main['width']}x{main['height']}")
+
+    # After the reveal the main window is the one window a user can see.
+    def only_main_visible():
+        shown = [w for w in app.windows() if w["map_state"] == "viewable" and visible(w)
+                 and on_screen(w) and w["width"] > 1 and w["height"] > 1]
+        return shown if [w["id"] for w in shown] == [main["id"]] else None
+    try:
+        wait_until(only_main_visible, 3, "the start-up window to hide")
+    except Failure:
+        raise Failure(f"more than the main window visible: "
+                      f"{[(w['title'], w['width'], w['height'], w['x'], w['y'], w['opacity']) for w in app.windows() if w['map_state'] == 'viewable']}")
+    check(main["active"] or app.main()["active"], "the revealed main window has no focus")
+
+    app.request_close()
+    rc = app.wait_exit()
+    check(rc == 0, f"exit status {rc}{app.stderr_tail()}")
+    trace = [l for l in app.stdout().splitlines() if l.startswith("Passo ")]
+    check(len(trace) == 4 and trace[0] == "Passo 1: Iniciando o programa..."
+          and trace[1] == "Passo 2: Multiprocessing liberado." and trace[2].startswith("Passo 3: ")
+          and trace[3] == "Passo 4: Chamando a interface gráfica (mainloop)...",
+          f"console trace: {trace}")
+    # Nothing was changed, so the close writes the defaults.
+    text, settings = read_json(app.settings_path)
+    check(text == json.dumps(DEFAULT_SETTINGS), f"settings written at close: {text}")
+
+
+def record_into(app, probe, actions):
+    """F8, the given user actions in the probe window, Esc. Returns the probe's stream."""
+    xdo("key", "F8")
+    app.wait_minimised()
+    wait_until(app.floating_bar, 5, "the floating bar")
+    for act in actions:
+        act()
+    time.sleep(0.3)  # the last release reaches the recorder before Esc stops it
+    xdo("key", "Escape")
+    app.wait_restored()
+    wait_until(lambda: app.floating_bar() is None, 5, "the floating bar to go")
+    return probe.stream()
+
+
+def user_clicks_and_types(probe, text):
+    """A user's input in the probe: a left click (which also focuses it), wheel steps, a right
+    click, then typed text."""
+    p1, p2, p3 = probe.point(0.2, 0.2), probe.point(0.5, 0.5), probe.point(0.8, 0.7)
+
+    def clicks():
+        xdo("mousemove", *p1, "click", 1)
+        wait_until(probe.focused, 5, "the probe to take the focus after the click")
+        xdo("mousemove", *p2, "click", "--repeat", 2, "--delay", 80, 4)
+        xdo("click", 5)
+        xdo("click", 7)
+        xdo("mousemove", *p3, "click", 3)
+
+    def typing():
+        xdo("type", "--delay", 40, text)
+
+    expected = [("button", "left", True, *p1), ("button", "left", False, *p1),
+                ("wheel", 0, 1, *p2), ("wheel", 0, 1, *p2), ("wheel", 0, -1, *p2),
+                ("wheel", 1, 0, *p2),
+                ("button", "right", True, *p3), ("button", "right", False, *p3)]
+    expected += [("char", c) for c in text]
+    return [clicks, typing], expected
+
+
+def case_record_save_replay(work):
+    """F8 records clicks, wheel steps and text; Esc stops; "Salvar como…" writes exactly that
+    input; F9 replays it into a fresh window; nothing stays held."""
+    home = os.path.join(work, "home")
+    os.mkdir(home)
+    app = App(work, home)
+    app.wait_revealed()
+
+    probe = Probe(work, "probe-record")
+    text = "Ola Mundo 42!"
+    actions, expected = user_clicks_and_types(probe, text)
+    got = record_into(app, probe, actions)
+    check(got == expected, f"the probe did not receive the user's input as typed:\n{got}")
+    probe.stop()
+
+    path = os.path.join(work, "gravado.json")
+    app.click_sidebar("save_as")
+    app.choose_file(path)
+    wait_until(lambda: os.path.exists(path), 10, "the macro file to be written")
+    app.wait_restored()
+    raw, doc = read_json(path)
+    check_macro_layout(raw, doc)
+    events = doc["events"]
+    check(macro_stream(events) == expected,
+          f"the file does not hold the recorded input:\n{macro_stream(events)}\nexpected\n{expected}")
+    keys = [r["key"] for r in events if r["type"].startswith("key_")]
+    check(not any(k in ("Key.f8", "Key.f9", "Key.esc", "Key.f10") for k in keys),
+          f"hot-keys were recorded: {keys}")
+    presses = sum(r["type"] == "key_press" for r in events)
+    releases = sum(r["type"] == "key_release" for r in events)
+    check(presses == releases, f"{presses} key presses against {releases} releases")
+    check(all(k == "Key.shift" or not k.startswith("Key.") for k in keys),
+          f"unexpected special keys: {sorted(set(keys))}")
+    check(not any(r["type"] == "mouse_move" for r in events), "moves recorded with the option off")
+
+    replay = Probe(work, "probe-replay")
+    started = time.monotonic()
+    xdo("key", "F9")
+    app.wait_minimised()
+    wait_until(lambda: len(replay.stream()) >= len(expected), events[-1]["time"] + 15,
+               "the replay to reach the fresh window")
+    app.wait_restored(timeout=10)
+    print(f"replay of a {events[-1]['time']:.2f} s recording took "
+          f"{time.monotonic() - started:.2f} s (seen from outside)")
+    check(replay.stream() == expected,
+          f"the replay differs from the recording:\n{replay.stream()}\nexpected\n{expected}")
+    check_no_held_input("after the replay")
+    replay.stop()
+
+    app.request_close()  # saved: no question
+    check(app.wait_exit() == 0, f"exit status {app.proc.returncode}")
+
+
+def open_macro(app, path):
+    app.click_sidebar("open")
+    app.choose_file(path)
+    app.wait_restored()
+
+
+def typing_macro(probe, letters, start=0.4, step=0.2):
+    cx, cy = probe.point(0.5, 0.5)
+    events = [click(0.1, cx, cy), click(0.15, cx, cy, pressed=False)]
+    for i, c in enumerate(letters):
+        events += key_tap(start + i * step, c)
+    return events
+
+
+def chars_of(probe):
+    return "".join(s[1] for s in probe.stream() if s[0] == "char")
+
+
+def case_pause_resume_stop(work):
+    """F9 pauses and resumes a replay, which then goes on where it was; Esc stops one, and no
+    key or button it held stays down."""
+    home = os.path.join(work, "home")
+    os.mkdir(home)
+    letters = "abcdefghijklmnop"
+    app = App(work, home)
+    app.wait_revealed()
+    probe = Probe(work, "probe-pause")
+    path = os.path.join(work, "letras.json")
+    write_macro(path, typing_macro(probe, letters))
+    open_macro(app, path)
+
+    xdo("key", "F9")
+    wait_until(lambda: len(chars_of(probe)) >= 3, 10, "the replay to type its first letters",
+               interval=0.01)
+    xdo("key", "F9")
+    paused_at = len(chars_of(probe))
+    time.sleep(0.4)  # a letter already on its way may still land
+    settled = chars_of(probe)
+    check(len(settled) <= paused_at + 2, f"F9 did not pause: {settled!r}")
+    time.sleep(1.5)  # unpaused, seven more letters would arrive in this time
+    check(chars_of(probe) == settled, f"letters arrived while paused: {chars_of(probe)!r}")
+    check(is_minimised(app.main()), "the main window came back during the pause")
+    xdo("key", "F9")
+    wait_until(lambda: len(chars_of(probe)) > len(settled), 3, "the replay to resume")
+    app.wait_restored(timeout=15)
+    check(chars_of(probe) == letters, f"after pause and resume the window got {chars_of(probe)!r}")
+    check_no_held_input("after the paused replay")
+    probe.stop()
+
+    # A replay that holds Ctrl and the left button when Esc stops it.
+    probe = Probe(work, "probe-stop")
+    cx, cy = probe.point(0.5, 0.5)
+    events = typing_macro(probe, "abcdefghij", start=0.4, step=0.2)
+    events += [{"type": "key_press", "time": 0.5, "key": "Key.ctrl_l"},
+               click(0.55, cx, cy),
+               click(2.5, cx, cy, pressed=False),
+               {"type": "key_release", "time": 2.55, "key": "Key.ctrl_l"}]
+    events.sort(key=lambda r: r["time"])
+    path2 = os.path.join(work, "segurar.json")
+    write_macro(path2, events)
+    open_macro(app, path2)
+    xdo("key", "F9")
+    wait_until(lambda: len(chars_of(probe)) >= 3, 10, "the second replay to start typing",
+               interval=0.01)
+    check(held_input()[1] == [1], f"the replay should be holding the left button now: {held_input()}")
+    stop_sent = time.monotonic()
+    xdo("key", "Escape")
+    app.wait_restored(timeout=5)
+    print(f"Esc to main window back: {time.monotonic() - stop_sent:.2f} s")
+    got = chars_of(probe)
+    check(len(got) <= 5 and "abcdefghij".startswith(got), f"Esc did not stop the replay: {got!r}")
+    check_no_held_input("after Esc stopped the replay")
+    time.sleep(0.3)
+    check(chars_of(probe) == got, "input kept arriving after the stop")
+    probe.stop()
+
+    app.request_close()  # opened, not changed: no question
+    check(app.wait_exit() == 0, f"exit status {app.proc.returncode}")
+
+
+def case_settings_restart(work):
+    """The floating bar's position and the options survive a restart: the settings file and
+    what the program shows agree."""
+    home = os.path.join(work, "home")
+    os.mkdir(home)
+    app = App(work, home)
+    app.wait_revealed()
+
+    # A user drags the recording bar away from its first place.
+    xdo("key", "F8")
+    app.wait_minimised()
+    bar = wait_until(app.floating_bar, 5, "the floating bar")
+    check((bar["x"], bar["y"]) == (16, 16), f"first bar at {bar['x']},{bar['y']}, not 16,16")
+    grab = (bar["x"] + 4, bar["y"] + bar["height"] // 2)
+    xdo("mousemove", *grab, "mousedown", 1)
+    for step in range(1, 6):
+        xdo("mousemove", grab[0] + 80 * step, grab[1] + 60 * step)
+        time.sleep(0.05)
+    xdo("mouseup", 1)
+    moved = wait_until(lambda: (b := app.floating_bar()) and (b["x"], b["y"]) != (16, 16) and b,
+                       5, "the bar to follow the drag")
+    check(abs(moved["x"] - 416) <= 2 and abs(moved["y"] - 316) <= 2,
+          f"the bar went to {moved['x']},{moved['y']}, not 416,316")
+    xdo("key", "Escape")
+    app.wait_restored()
+
+    # The recording holds the drag's clicks, so closing asks; "Sim" saves through the dialog.
+    app.request_close()
+    app.answer_box("Sair", "Return")
+    first_macro = os.path.join(work, "arrasto.json")
+    app.choose_file(first_macro)
+    check(app.wait_exit() == 0, f"exit status {app.proc.returncode}")
+    check(os.path.exists(first_macro), "the exit question's save wrote no file")
+    text, settings = read_json(app.settings_path)
+    expected = dict(DEFAULT_SETTINGS, float_x=moved["x"], float_y=moved["y"])
+    check(text == json.dumps(expected), f"settings file {text}\nexpected {json.dumps(expected)}")
+
+    # Options set in the file (as if chosen in an earlier session) must drive the program.
+    expected.update(loops=2, speed=2.0, loop_delay=0.2)
+    with open(app.settings_path, "w", encoding="utf-8") as f:
+        f.write(json.dumps(expected))
+
+    app = App(work, home)
+    app.wait_revealed()
+    probe = Probe(work, "probe-settings")
+    xdo("key", "F8")
+    app.wait_minimised()
+    bar = wait_until(app.floating_bar, 5, "the floating bar after the restart")
+    check((bar["x"], bar["y"]) == (moved["x"], moved["y"]),
+          f"after the restart the bar opened at {bar['x']},{bar['y']}, saved {moved['x']},{moved['y']}")
+    xdo("mousemove", *probe.point(0.5, 0.5), "click", 1)
+    wait_until(probe.focused, 5, "the probe to take the focus")
+    xdo("type", "k")
+    time.sleep(0.3)
+    xdo("key", "Escape")
+    app.wait_restored()
+    before = len(chars_of(probe))
+    xdo("key", "F9")
+    app.wait_minimised()
+    app.wait_restored(timeout=15)
+    replayed = chars_of(probe)[before:]
+    check(replayed == "kk", f"two passes from the settings file should type 'kk', got {replayed!r}")
+
+    app.request_close()
+    app.answer_box("Sair", "Return")
+    app.choose_file(os.path.join(work, "k.json"))
+    check(app.wait_exit() == 0, f"exit status {app.proc.returncode}")
+    text, _ = read_json(app.settings_path)
+    check(text == json.dumps(expected), f"settings after the second run {text}")
+    probe.stop()
+
+
+def case_close_unsaved(work):
+    """Closing with an unsaved recording asks "Sair"; Cancel keeps the program open, "Sim"
+    saves through the dialog and exits."""
+    home = os.path.join(work, "home")
+    os.mkdir(home)
+    app = App(work, home)
+    app.wait_revealed()
+    probe = Probe(work, "probe-close")
+
+    def typing():
+        xdo("mousemove", *probe.point(0.3, 0.3), "click", 1)
+        wait_until(probe.focused, 5, "the probe to take the focus")
+        xdo("type", "--delay", 40, "abc")
+    record_into(app, probe, [typing])
+    probe.stop()
+
+    app.request_close()
+    app.answer_box("Sair", "Escape")
+    time.sleep(0.5)
+    check(app.alive(), "Cancel in the exit question closed the program")
+    check(is_shown(app.main()), "after Cancel the main window is not shown")
+
+    app.request_close()
+    app.answer_box("Sair", "Return")
+    path = os.path.join(work, "ao-sair")  # no extension: the dialog adds ".json"
+    app.choose_file(path)
+    check(app.wait_exit() == 0, f"exit status {app.proc.returncode}")
+    saved = path + ".json"
+    check(os.path.exists(saved), f"no {saved} after answering Sim")
+    raw, doc = read_json(saved)
+    check_macro_layout(raw, doc)
+    got = "".join(s[1] for s in macro_stream(doc["events"]) if s[0] == "char")
+    check(got == "abc", f"the saved macro types {got!r}")
+    check(os.path.exists(app.settings_path), "no settings file after the close")
+
+
+CASES = {
+    "startup": case_startup,
+    "record_save_replay": case_record_save_replay,
+    "pause_resume_stop": case_pause_resume_stop,
+    "settings_restart": case_settings_restart,
+    "close_unsaved": case_close_unsaved,
+}
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--keep", action="store_true", help="keep the work folder")
+    parser.add_argument("case", choices=sorted(CASES))
+    ARGS = parser.parse_args()
+
+    if not os.environ.get("DISPLAY"):
+        print("SKIP: no DISPLAY; run through scripts/test.sh (private Xvfb + openbox)")
+        return 77
+    for tool in ("xdotool",):
+        if shutil.which(tool) is None:
+            print(f"{tool} is not installed (scripts/install-deps.sh --tests)")
+            return 1
+    probe_query("windows", 0)  # the display answers
+
+    work = tempfile.mkdtemp(prefix="voe2e-")
+    status = 0
+    try:
+        CASES[ARGS.case](work)
+        print(f"PASS {ARGS.case}")
+    except Failure as e:
+        print(f"FAIL {ARGS.case}: {e}")
+        status = 1
+    except Exception:
+        traceback.print_exc()
+        status = 1
+    finally:
+        cleanup(work, status, ARGS.keep)
+    return status
+
+
+
+def cleanup(work, status, keep):
+    for obj in RUNNING:
+        if isinstance(obj, App):
+            obj.kill()
+        else:
+            obj.stop()
+    release_everything()
+    if status != 0 or keep:
+        for name in sorted(os.listdir(work)):
+            p = os.path.join(work, name)
+            if name.endswith((".err", ".out")) and os.path.getsize(p):
+                with open(p, errors="replace") as f:
+                    print(f"--- {name} ---\n{f.read()[-3000:]}")
+        print(f"work folder kept: {work}")
+    else:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

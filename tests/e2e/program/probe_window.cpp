@@ -1,0 +1,506 @@
+// An independent X client for the end-to-end tests: a target window that logs the input it
+// receives, and a few queries the tests make from outside the program (window states, held keys
+// and buttons, pixel columns, a window-manager close request).
+//
+//   vo_e2e_probe window NAME WxH+X+Y LOGFILE   map a window, log its input as JSON lines until
+//                                              SIGTERM/SIGINT
+//   vo_e2e_probe windows PID                   JSON list of the top-level windows of a process
+//   vo_e2e_probe held                          JSON: keys held down and pointer buttons pressed
+//   vo_e2e_probe column WINDOW X               JSON runs of equal colour down column X of WINDOW
+//   vo_e2e_probe row WINDOW Y                  the same along row Y
+//   vo_e2e_probe close WINDOW                  ask the window manager to close WINDOW
+//   vo_e2e_probe pointer                       JSON: pointer position on the root window
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+volatile sig_atomic_t g_quit = 0;
+
+void on_signal(int) {
+    g_quit = 1;
+}
+
+std::string json_escape(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out;
+}
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// The character a keysym types: Latin-1 keysyms are their code points, Unicode keysyms carry it
+// in the low bits. Control keys (Return, Tab, BackSpace...) count as no text.
+std::string keysym_text(KeySym sym) {
+    std::string out;
+    if ((sym >= 0x20 && sym <= 0x7e) || (sym >= 0xa0 && sym <= 0xff)) {
+        append_utf8(out, static_cast<std::uint32_t>(sym));
+    } else if ((sym & 0xff000000UL) == 0x01000000UL) {
+        append_utf8(out, static_cast<std::uint32_t>(sym & 0x00ffffffUL));
+    }
+    return out;
+}
+
+std::optional<unsigned long> parse_window_id(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    unsigned long id = std::strtoul(text, &end, 0);
+    if (errno != 0 || end == text || *end != '\0') return std::nullopt;
+    return id;
+}
+
+bool parse_geometry(const char* text, int& x, int& y, unsigned& w, unsigned& h) {
+    int flags = XParseGeometry(text, &x, &y, &w, &h);
+    return (flags & (WidthValue | HeightValue | XValue | YValue)) ==
+           (WidthValue | HeightValue | XValue | YValue);
+}
+
+Display* open_display() {
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy) std::fprintf(stderr, "cannot open the X display\n");
+    return dpy;
+}
+
+// Errors on windows that vanish while being queried are expected; the queries report what
+// they could read.
+int ignore_x_error(Display*, XErrorEvent*) {
+    return 0;
+}
+
+int run_window(const char* name, const char* geometry, const char* log_path) {
+    int x = 0, y = 0;
+    unsigned w = 0, h = 0;
+    if (!parse_geometry(geometry, x, y, w, h)) {
+        std::fprintf(stderr, "bad geometry: %s\n", geometry);
+        return 2;
+    }
+    FILE* log = std::fopen(log_path, "w");
+    if (!log) {
+        std::perror(log_path);
+        return 2;
+    }
+    Display* dpy = open_display();
+    if (!dpy) return 2;
+
+    struct sigaction sa {};
+    sa.sa_handler = on_signal;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+
+    const int screen = DefaultScreen(dpy);
+    XSetWindowAttributes attrs{};
+    attrs.background_pixel = 0x336699;
+    attrs.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                       StructureNotifyMask | ExposureMask | FocusChangeMask;
+    Window win = XCreateWindow(dpy, RootWindow(dpy, screen), x, y, w, h, 0, CopyFromParent,
+                               InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attrs);
+
+    XStoreName(dpy, win, name);
+    Atom net_wm_name = XInternAtom(dpy, "_NET_WM_NAME", False);
+    Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+    XChangeProperty(dpy, win, net_wm_name, utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(name),
+                    static_cast<int>(std::strlen(name)));
+    XClassHint class_hint{const_cast<char*>("vo_e2e_probe"), const_cast<char*>("VoE2eProbe")};
+    XSetClassHint(dpy, win, &class_hint);
+    // A user-given position and a fixed size, so the window manager puts it exactly here.
+    XSizeHints size_hints{};
+    size_hints.flags = USPosition | USSize | PMinSize | PMaxSize;
+    size_hints.x = x;
+    size_hints.y = y;
+    size_hints.min_width = size_hints.max_width = static_cast<int>(w);
+    size_hints.min_height = size_hints.max_height = static_cast<int>(h);
+    XSetWMNormalHints(dpy, win, &size_hints);
+    XWMHints wm_hints{};
+    wm_hints.flags = InputHint | StateHint;
+    wm_hints.input = True;
+    wm_hints.initial_state = NormalState;
+    XSetWMHints(dpy, win, &wm_hints);
+    Atom wm_delete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(dpy, win, &wm_delete, 1);
+    XMapRaised(dpy, win);
+    XFlush(dpy);
+
+    bool ready = false;
+    auto line = [&](const std::string& text) {
+        std::fputs(text.c_str(), log);
+        std::fputc('\n', log);
+        std::fflush(log);
+    };
+
+    pollfd pfd{ConnectionNumber(dpy), POLLIN, 0};
+    while (!g_quit) {
+        if (XPending(dpy) == 0) {
+            poll(&pfd, 1, 50);
+            continue;
+        }
+        XEvent ev;
+        XNextEvent(dpy, &ev);
+        switch (ev.type) {
+            case Expose:
+                if (!ready && ev.xexpose.count == 0) {
+                    ready = true;
+                    Window child;
+                    int rx = 0, ry = 0;
+                    XTranslateCoordinates(dpy, win, RootWindow(dpy, screen), 0, 0, &rx, &ry,
+                                          &child);
+                    line("{\"ev\": \"ready\", \"window\": " + std::to_string(win) +
+                         ", \"x\": " + std::to_string(rx) + ", \"y\": " + std::to_string(ry) + "}");
+                }
+                break;
+            case KeyPress:
+            case KeyRelease: {
+                XKeyEvent& k = ev.xkey;
+                char buf[32];
+                KeySym sym = NoSymbol;
+                XLookupString(&k, buf, sizeof buf, &sym, nullptr);
+                const char* sym_name = XKeysymToString(sym);
+                line(std::string("{\"ev\": \"") +
+                     (ev.type == KeyPress ? "key_press" : "key_release") + "\", \"keycode\": " +
+                     std::to_string(k.keycode) + ", \"state\": " + std::to_string(k.state) +
+                     ", \"keysym\": \"" + json_escape(sym_name ? sym_name : "") +
+                     "\", \"text\": \"" + json_escape(keysym_text(sym)) +
+                     "\", \"time\": " + std::to_string(k.time) + "}");
+                break;
+            }
+            case ButtonPress:
+            case ButtonRelease: {
+                XButtonEvent& b = ev.xbutton;
+                line(std::string("{\"ev\": \"") +
+                     (ev.type == ButtonPress ? "button_press" : "button_release") +
+                     "\", \"button\": " + std::to_string(b.button) + ", \"x_root\": " +
+                     std::to_string(b.x_root) + ", \"y_root\": " + std::to_string(b.y_root) +
+                     ", \"x\": " + std::to_string(b.x) + ", \"y\": " + std::to_string(b.y) +
+                     ", \"time\": " + std::to_string(b.time) + "}");
+                break;
+            }
+            case FocusIn:
+            case FocusOut:
+                line(std::string("{\"ev\": \"") + (ev.type == FocusIn ? "focus_in" : "focus_out") +
+                     "\"}");
+                break;
+            case ClientMessage:
+                if (static_cast<Atom>(ev.xclient.data.l[0]) == wm_delete) g_quit = 1;
+                break;
+            default:
+                break;
+        }
+    }
+    XDestroyWindow(dpy, win);
+    XCloseDisplay(dpy);
+    std::fclose(log);
+    return 0;
+}
+
+std::vector<unsigned long> cardinal_property(Display* dpy, Window win, Atom prop, Atom type) {
+    std::vector<unsigned long> out;
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, win, prop, 0, 1024, False, type, &actual, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32) {
+        auto* values = reinterpret_cast<unsigned long*>(data);  // Xlib widens 32-bit items
+        out.assign(values, values + count);
+    }
+    if (data) XFree(data);
+    return out;
+}
+
+std::string window_title(Display* dpy, Window win) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    Atom net_wm_name = XInternAtom(dpy, "_NET_WM_NAME", False);
+    Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+    if (XGetWindowProperty(dpy, win, net_wm_name, 0, 4096, False, utf8, &actual, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 8) {
+        title.assign(reinterpret_cast<char*>(data), count);
+    } else {
+        char* name = nullptr;
+        if (XFetchName(dpy, win, &name) && name) {
+            title = name;
+            XFree(name);
+        }
+    }
+    if (data) XFree(data);
+    return title;
+}
+
+// Client windows are the root's children, or one level down inside the window manager's frames.
+void collect_clients(Display* dpy, Window parent, int depth, std::vector<Window>& out) {
+    Window root_ret, parent_ret;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(dpy, parent, &root_ret, &parent_ret, &children, &count)) return;
+    for (unsigned i = 0; i < count; ++i) {
+        out.push_back(children[i]);
+        if (depth < 2) collect_clients(dpy, children[i], depth + 1, out);
+    }
+    if (children) XFree(children);
+}
+
+int run_windows(const char* pid_text) {
+    long pid = std::strtol(pid_text, nullptr, 10);
+    Display* dpy = open_display();
+    if (!dpy) return 2;
+    XSetErrorHandler(ignore_x_error);
+    const Window root = DefaultRootWindow(dpy);
+    Atom net_wm_pid = XInternAtom(dpy, "_NET_WM_PID", False);
+    Atom net_wm_state = XInternAtom(dpy, "_NET_WM_STATE", False);
+    Atom wm_state = XInternAtom(dpy, "WM_STATE", False);
+    Atom opacity = XInternAtom(dpy, "_NET_WM_WINDOW_OPACITY", False);
+    Atom active = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
+
+    std::vector<unsigned long> active_ids = cardinal_property(dpy, root, active, XA_WINDOW);
+    std::vector<Window> all;
+    collect_clients(dpy, root, 0, all);
+    std::string out = "[";
+    bool first = true;
+    for (Window w : all) {
+        auto pids = cardinal_property(dpy, w, net_wm_pid, XA_CARDINAL);
+        if (pids.empty() || static_cast<long>(pids[0]) != pid) continue;
+        XWindowAttributes wa{};
+        if (!XGetWindowAttributes(dpy, w, &wa)) continue;
+        Window child;
+        int rx = 0, ry = 0;
+        XTranslateCoordinates(dpy, w, root, 0, 0, &rx, &ry, &child);
+        std::string states = "[";
+        for (unsigned long a : cardinal_property(dpy, w, net_wm_state, XA_ATOM)) {
+            char* name = XGetAtomName(dpy, static_cast<Atom>(a));
+            if (states.size() > 1) states += ", ";
+            states += "\"" + json_escape(name ? name : "") + "\"";
+            if (name) XFree(name);
+        }
+        states += "]";
+        auto wm = cardinal_property(dpy, w, wm_state, wm_state);
+        auto op = cardinal_property(dpy, w, opacity, XA_CARDINAL);
+        const char* map_state = wa.map_state == IsViewable     ? "viewable"
+                                : wa.map_state == IsUnviewable ? "unviewable"
+                                                               : "unmapped";
+        if (!first) out += ", ";
+        first = false;
+        out += "{\"id\": " + std::to_string(w) + ", \"title\": \"" +
+               json_escape(window_title(dpy, w)) + "\", \"x\": " + std::to_string(rx) +
+               ", \"y\": " + std::to_string(ry) + ", \"width\": " + std::to_string(wa.width) +
+               ", \"height\": " + std::to_string(wa.height) + ", \"map_state\": \"" + map_state +
+               "\", \"override_redirect\": " + (wa.override_redirect ? "true" : "false") +
+               ", \"net_wm_state\": " + states +
+               ", \"wm_state\": " + (wm.empty() ? std::string("null") : std::to_string(wm[0])) +
+               ", \"opacity\": " +
+               (op.empty()
+                    ? std::string("null")
+                    : std::to_string(static_cast<double>(op[0] & 0xffffffffUL) / 4294967295.0)) +
+               ", \"active\": " + (!active_ids.empty() && active_ids[0] == w ? "true" : "false") +
+               "}";
+    }
+    out += "]";
+    std::puts(out.c_str());
+    XCloseDisplay(dpy);
+    return 0;
+}
+
+int run_held() {
+    Display* dpy = open_display();
+    if (!dpy) return 2;
+    char keys[32];
+    XQueryKeymap(dpy, keys);
+    std::string out = "{\"keys\": [";
+    bool first = true;
+    for (int code = 0; code < 256; ++code) {
+        if (!(keys[code / 8] & (1 << (code % 8)))) continue;
+        KeySym sym = XkbKeycodeToKeysym(dpy, static_cast<KeyCode>(code), 0, 0);
+        const char* name = XKeysymToString(sym);
+        if (!first) out += ", ";
+        first = false;
+        out += "{\"keycode\": " + std::to_string(code) + ", \"keysym\": \"" +
+               json_escape(name ? name : "") + "\"}";
+    }
+    Window root_ret, child_ret;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(dpy, DefaultRootWindow(dpy), &root_ret, &child_ret, &rx, &ry, &wx, &wy, &mask);
+    std::string buttons = "[";
+    const unsigned masks[] = {Button1Mask, Button2Mask, Button3Mask, Button4Mask, Button5Mask};
+    for (int i = 0; i < 5; ++i) {
+        if (!(mask & masks[i])) continue;
+        if (buttons.size() > 1) buttons += ", ";
+        buttons += std::to_string(i + 1);
+    }
+    buttons += "]";
+    out += "], \"buttons\": " + buttons + ", \"x\": " + std::to_string(rx) +
+           ", \"y\": " + std::to_string(ry) + "}";
+    std::puts(out.c_str());
+    XCloseDisplay(dpy);
+    return 0;
+}
+
+std::string hex_colour(unsigned long pixel) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%06lx", pixel & 0xffffffUL);
+    return buf;
+}
+
+// Runs of one colour along a line of pixels: [[start, end_exclusive, "#rrggbb"], ...].
+int run_line(const char* window_text, const char* pos_text, bool column) {
+    auto id = parse_window_id(window_text);
+    if (!id) {
+        std::fprintf(stderr, "bad window id: %s\n", window_text);
+        return 2;
+    }
+    int pos = std::atoi(pos_text);
+    Display* dpy = open_display();
+    if (!dpy) return 2;
+    XSetErrorHandler(ignore_x_error);
+    XWindowAttributes wa{};
+    if (!XGetWindowAttributes(dpy, *id, &wa)) {
+        std::fprintf(stderr, "no such window\n");
+        return 1;
+    }
+    const int length = column ? wa.height : wa.width;
+    XImage* img =
+        column ? XGetImage(dpy, *id, pos, 0, 1, static_cast<unsigned>(length), AllPlanes, ZPixmap)
+               : XGetImage(dpy, *id, 0, pos, static_cast<unsigned>(length), 1, AllPlanes, ZPixmap);
+    if (!img) {
+        std::fprintf(stderr, "cannot read the window's pixels\n");
+        return 1;
+    }
+    std::string out = "[";
+    int start = 0;
+    unsigned long current = column ? XGetPixel(img, 0, 0) : XGetPixel(img, 0, 0);
+    for (int i = 1; i <= length; ++i) {
+        unsigned long px = 0;
+        if (i < length) px = column ? XGetPixel(img, 0, i) : XGetPixel(img, i, 0);
+        if (i == length || px != current) {
+            if (out.size() > 1) out += ", ";
+            out += "[" + std::to_string(start) + ", " + std::to_string(i) + ", \"" +
+                   hex_colour(current) + "\"]";
+            start = i;
+            current = px;
+        }
+    }
+    out += "]";
+    std::puts(out.c_str());
+    XDestroyImage(img);
+    XCloseDisplay(dpy);
+    return 0;
+}
+
+// What a task bar or a title-bar close button does: the window manager then sends
+// WM_DELETE_WINDOW to the client.
+int run_close(const char* window_text) {
+    auto id = parse_window_id(window_text);
+    if (!id) {
+        std::fprintf(stderr, "bad window id: %s\n", window_text);
+        return 2;
+    }
+    Display* dpy = open_display();
+    if (!dpy) return 2;
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = *id;
+    ev.xclient.message_type = XInternAtom(dpy, "_NET_CLOSE_WINDOW", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = CurrentTime;
+    ev.xclient.data.l[1] = 2;  // source: a pager or task bar, i.e. the user
+    XSendEvent(dpy, DefaultRootWindow(dpy), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XSync(dpy, False);
+    XCloseDisplay(dpy);
+    return 0;
+}
+
+int run_pointer() {
+    Display* dpy = open_display();
+    if (!dpy) return 2;
+    Window root_ret, child_ret;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(dpy, DefaultRootWindow(dpy), &root_ret, &child_ret, &rx, &ry, &wx, &wy, &mask);
+    std::printf("{\"x\": %d, \"y\": %d}\n", rx, ry);
+    XCloseDisplay(dpy);
+    return 0;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: vo_e2e_probe window NAME WxH+X+Y LOGFILE | windows PID | held |\n"
+                 "       column WINDOW X | row WINDOW Y | close WINDOW | pointer\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    const std::string cmd = argv[1];
+    if (cmd == "window" && argc == 5) return run_window(argv[2], argv[3], argv[4]);
+    if (cmd == "windows" && argc == 3) return run_windows(argv[2]);
+    if (cmd == "held" && argc == 2) return run_held();
+    if (cmd == "column" && argc == 4) return run_line(argv[2], argv[3], true);
+    if (cmd == "row" && argc == 4) return run_line(argv[2], argv[3], false);
+    if (cmd == "close" && argc == 3) return run_close(argv[2]);
+    if (cmd == "pointer" && argc == 2) return run_pointer();
+    return usage();
+}
