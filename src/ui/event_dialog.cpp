@@ -1,0 +1,237 @@
+#include "ui/event_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "ui/accent_check_box.h"
+#include "ui/accent_combo_box.h"
+#include "ui/palette.h"
+#include "ui/prompts.h"
+
+namespace vo::ui {
+namespace {
+
+constexpr int kFieldHeight = 32;
+constexpr int kLabelWidth = 120;
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+std::string ss(const QString& s) {
+    return s.toStdString();
+}
+
+}  // namespace
+
+EventDialog::EventDialog(QWidget* parent, std::optional<MacroEvent> initial, SaveCallback on_save,
+                         Prompts& prompts, const QIcon& icon)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      on_save_(std::move(on_save)),
+      prompts_(prompts) {
+    setObjectName(QStringLiteral("eventDialog"));
+    setWindowTitle(QStringLiteral("Evento"));
+    if (!icon.isNull()) setWindowIcon(icon);
+    resize(480, 560);
+    setMinimumSize(460, 520);
+    setWindowModality(Qt::ApplicationModal);
+    setFont(ui_font(11));
+    setStyleSheet(
+        QStringLiteral(
+            "QDialog#eventDialog { background: %1; }"
+            " QLabel { color: %2; background: transparent; }"
+            " QLineEdit { background: %3; color: %4; border: 1px solid %5; border-radius: 6px;"
+            " padding: 0px 8px; selection-background-color: %6; selection-color: #000000; }"
+            " QLineEdit:focus { border: 1px solid %6; }"
+            " QLineEdit:disabled { background: %1; color: %2; border: 1px solid %3; }"
+            " QScrollArea, QWidget#eventForm { background: transparent; border: none; }"
+            " QScrollBar:vertical { background: %1; width: 10px; margin: 0px; }"
+            " QScrollBar::handle:vertical { background: %5; border-radius: 5px; min-height: 24px; }"
+            " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
+            " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+            .arg(BG_PANEL, TXT_MUTED, BG_DARK, TXT_LIGHT, BG_CARD, ACCENT));
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    root->addSpacing(16);
+    auto* heading = new QLabel(QStringLiteral("Editar evento"), this);
+    heading->setObjectName(QStringLiteral("heading"));
+    heading->setFont(ui_font(16, true));
+    heading->setStyleSheet(QStringLiteral("color: %1;").arg(ACCENT));
+    heading->setAlignment(Qt::AlignHCenter);
+    root->addWidget(heading);
+    root->addSpacing(4);
+
+    // The form, scrollable so that it stays usable at the minimum size and with large fonts.
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* form_widget = new QWidget(scroll);
+    form_widget->setObjectName(QStringLiteral("eventForm"));
+    form_widget->setAutoFillBackground(false);
+    auto* form = new QVBoxLayout(form_widget);
+    form->setContentsMargins(20, 10, 20, 10);
+    form->setSpacing(0);
+    scroll->setWidget(form_widget);
+    root->addWidget(scroll, 1);
+
+    auto line_edit = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setFixedHeight(kFieldHeight);
+        return e;
+    };
+
+    var_type_ = new AccentComboBox(this);
+    var_type_->setObjectName(QStringLiteral("var_type"));
+    var_type_->addItems({QStringLiteral("mouse_click"), QStringLiteral("mouse_scroll"),
+                         QStringLiteral("mouse_move"), QStringLiteral("key_press"),
+                         QStringLiteral("key_release")});
+    var_type_->setFixedHeight(kFieldHeight);
+    var_time_ = line_edit("var_time");
+    var_x_ = line_edit("var_x");
+    var_y_ = line_edit("var_y");
+    var_button_ = new AccentComboBox(this);
+    var_button_->setObjectName(QStringLiteral("var_button"));
+    var_button_->addItems(
+        {QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("middle")});
+    var_button_->setFixedHeight(kFieldHeight);
+    var_pressed_ = new AccentCheckBox(QStringLiteral("Pressionado"), this);
+    var_pressed_->setObjectName(QStringLiteral("var_pressed"));
+    var_key_ = line_edit("var_key");
+    var_dx_ = line_edit("var_dx");
+    var_dy_ = line_edit("var_dy");
+
+    add_row(form, QStringLiteral("Tipo"), var_type_);
+    add_row(form, QStringLiteral("Tempo (s)"), var_time_);
+    add_row(form, QStringLiteral("X"), var_x_);
+    add_row(form, QStringLiteral("Y"), var_y_);
+    add_row(form, QStringLiteral("Botão"), var_button_);
+    add_row(form, QString(), var_pressed_);
+    add_row(form, QStringLiteral("Tecla"), var_key_);
+    add_row(form, QStringLiteral("Scroll dx"), var_dx_);
+    add_row(form, QStringLiteral("Scroll dy"), var_dy_);
+    form->addStretch(1);
+
+    // The bottom bar, buttons from the right.
+    root->addSpacing(6);
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("bottomBar"));
+    bar->setFixedHeight(56);
+    auto* bar_row = new QHBoxLayout(bar);
+    bar_row->setContentsMargins(20, 0, 20, 0);
+    bar_row->setSpacing(6);
+    bar_row->addStretch(1);
+
+    btn_save_ = new QPushButton(QStringLiteral("💾  Salvar"), bar);
+    btn_save_->setObjectName(QStringLiteral("btn_save"));
+    btn_save_->setFixedSize(130, 36);
+    btn_save_->setFont(ui_font(12, true));
+    btn_save_->setCursor(Qt::PointingHandCursor);
+    btn_save_->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: #000000; border: none;"
+                       " border-radius: 6px; } QPushButton:hover { background: %2; }"
+                       " QPushButton:pressed { background: %2; }")
+            .arg(ACCENT, ACCENT_HOV));
+    btn_save_->setDefault(true);
+
+    btn_cancel_ = new QPushButton(QStringLiteral("Cancelar"), bar);
+    btn_cancel_->setObjectName(QStringLiteral("btn_cancel"));
+    btn_cancel_->setFixedSize(110, 36);
+    btn_cancel_->setFont(ui_font(12));
+    btn_cancel_->setCursor(Qt::PointingHandCursor);
+    btn_cancel_->setAutoDefault(false);
+    btn_cancel_->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                       " border-radius: 6px; } QPushButton:hover { background: %3; }"
+                       " QPushButton:pressed { background: %3; }")
+            .arg(BG_CARD, TXT_LIGHT, BG_DARK));
+
+    bar_row->addWidget(btn_save_);
+    bar_row->addWidget(btn_cancel_);
+    root->addWidget(bar);
+    root->addSpacing(14);
+
+    // Initial values.
+    const EventFields f = EventFields::from_event(initial);
+    var_type_->select_text(qs(f.type));
+    var_time_->setText(qs(f.time));
+    var_x_->setText(qs(f.x));
+    var_y_->setText(qs(f.y));
+    var_button_->select_text(qs(f.button));
+    var_pressed_->setChecked(f.pressed);
+    var_key_->setText(qs(f.key));
+    var_dx_->setText(qs(f.dx));
+    var_dy_->setText(qs(f.dy));
+
+    connect(var_type_, &QComboBox::currentIndexChanged, this, [this] { _refresh_fields(); });
+    connect(btn_save_, &QPushButton::clicked, this, [this] { _save(); });
+    connect(btn_cancel_, &QPushButton::clicked, this, &QDialog::reject);
+
+    _refresh_fields();
+    var_time_->setFocus();
+}
+
+EventDialog::~EventDialog() = default;
+
+QWidget* EventDialog::add_row(QVBoxLayout* form, const QString& label, QWidget* field) {
+    auto* row = new QWidget(this);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 4, 0, 4);
+    h->setSpacing(0);
+    auto* lbl = new QLabel(label, row);
+    lbl->setFixedWidth(kLabelWidth);
+    lbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    h->addWidget(lbl);
+    field->setParent(row);
+    h->addWidget(field, 1);
+    form->addWidget(row);
+    return row;
+}
+
+void EventDialog::_refresh_fields() {
+    const auto use = EventFields::use_for(ss(var_type_->currentText()));
+    var_x_->setEnabled(use.position);
+    var_y_->setEnabled(use.position);
+    var_button_->setEnabled(use.button);
+    var_pressed_->setEnabled(use.button);
+    var_key_->setEnabled(use.key);
+    var_dx_->setEnabled(use.scroll);
+    var_dy_->setEnabled(use.scroll);
+}
+
+EventFields EventDialog::fields() const {
+    EventFields f;
+    f.type = ss(var_type_->currentText());
+    f.time = ss(var_time_->text());
+    f.x = ss(var_x_->text());
+    f.y = ss(var_y_->text());
+    f.button = ss(var_button_->currentText());
+    f.pressed = var_pressed_->isChecked();
+    f.key = ss(var_key_->text());
+    f.dx = ss(var_dx_->text());
+    f.dy = ss(var_dy_->text());
+    return f;
+}
+
+bool EventDialog::_save() {
+    std::optional<MacroEvent> record = fields().to_event();
+    if (!record) {
+        prompts_.error(this, QStringLiteral("Valor inválido"),
+                       QStringLiteral("Verifique os campos numéricos."));
+        return false;
+    }
+    if (!on_save_ || !on_save_(std::move(*record))) return false;
+    accept();
+    return true;
+}
+
+}  // namespace vo::ui
