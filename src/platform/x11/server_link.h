@@ -1,0 +1,41 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/x11/server_clock.h"
+#include "platform/x11/x11_connection.h"
+
+namespace vo::platform {
+
+// What the running listeners of one X server share: its clock mapping, and a thread that
+// makes a cheap round trip every millisecond on a spare connection. Without that, a bare
+// Xvfb holds recorded events back until a 1 KB buffer fills (~160 ms). One per server and
+// process, alive while some listener holds it.
+class ServerLink {
+public:
+    // The link to that server, made when no listener holds one; throws PlatformError.
+    static std::shared_ptr<ServerLink> acquire(const std::string& display_name);
+
+    explicit ServerLink(const std::string& display_name);
+    ServerLink(const ServerLink&) = delete;
+    ServerLink& operator=(const ServerLink&) = delete;
+    ~ServerLink();
+
+    ServerClock& clock() { return clock_; }
+
+private:
+    void run();
+    void calibrate();
+
+    X11Connection connection_;
+    unsigned long window_ = 0;
+    unsigned long atom_ = 0;
+    ServerClock clock_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+}  // namespace vo::platform

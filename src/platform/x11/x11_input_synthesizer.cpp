@@ -1,0 +1,248 @@
+#include "platform/x11/x11_input_synthesizer.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdlib>
+
+#include "platform/platform_error.h"
+
+namespace vo::platform {
+namespace {
+
+// The single code point of a UTF-8 text, or nothing when it is not exactly one character.
+std::optional<char32_t> single_code_point(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t length = 0;
+    char32_t cp = 0;
+    if (s[0] < 0x80) {
+        length = 1;
+        cp = s[0];
+    } else if ((s[0] & 0xe0) == 0xc0) {
+        length = 2;
+        cp = s[0] & 0x1f;
+    } else if ((s[0] & 0xf0) == 0xe0) {
+        length = 3;
+        cp = s[0] & 0x0f;
+    } else if ((s[0] & 0xf8) == 0xf0) {
+        length = 4;
+        cp = s[0] & 0x07;
+    } else {
+        return std::nullopt;
+    }
+    if (text.size() != length) return std::nullopt;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((s[i] & 0xc0) != 0x80) return std::nullopt;
+        cp = (cp << 6) | (s[i] & 0x3f);
+    }
+    constexpr std::array<char32_t, 5> smallest{0, 0, 0x80, 0x800, 0x10000};
+    if (cp < smallest[length] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff))
+        return std::nullopt;
+    return cp;
+}
+
+unsigned button_number(std::string_view name) {
+    if (name == "left") return 1;
+    if (name == "middle") return 2;
+    if (name == "right") return 3;
+    if (name == "x1") return 8;
+    if (name == "x2") return 9;
+    // The listener's name for further buttons.
+    constexpr std::string_view prefix = "button";
+    if (name.starts_with(prefix)) {
+        unsigned n = 0;
+        const char* first = name.data() + prefix.size();
+        const char* last = name.data() + name.size();
+        auto [end, ec] = std::from_chars(first, last, n);
+        if (ec == std::errc() && end == last && n >= 1 && n <= 255) return n;
+    }
+    return 1;
+}
+
+}  // namespace
+
+X11InputSynthesizer::X11InputSynthesizer() {
+    Display* dpy = connection_.get();
+    int event_base = 0, error_base = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(dpy, &event_base, &error_base, &major, &minor))
+        throw PlatformError("O servidor X não tem a extensão XTEST.");
+    // Synthesised input must not wait behind another client's server grab.
+    XTestGrabControl(dpy, True);
+    XDisplayKeycodes(dpy, &min_keycode_, &max_keycode_);
+    read_modifier_keys();
+    spares_ = std::make_unique<SpareKeyPool>(dpy, mutex_);
+}
+
+X11InputSynthesizer::~X11InputSynthesizer() {
+    spares_.reset();  // puts the keymap back
+}
+
+void X11InputSynthesizer::read_modifier_keys() {
+    Display* dpy = connection_.get();
+    shift_keycode_ = XKeysymToKeycode(dpy, XK_Shift_L);
+    level3_keycode_ = XKeysymToKeycode(dpy, XK_ISO_Level3_Shift);
+    level3_mask_ = 0;
+    if (level3_keycode_ == 0) return;
+    XModifierKeymap* map = XGetModifierMapping(dpy);
+    if (map == nullptr) return;
+    for (int mod = 0; mod < 8; ++mod)
+        for (int i = 0; i < map->max_keypermod; ++i)
+            if (map->modifiermap[mod * map->max_keypermod + i] == level3_keycode_)
+                level3_mask_ = 1u << mod;
+    XFreeModifiermap(map);
+}
+
+void X11InputSynthesizer::read_keymap_changes() {
+    Display* dpy = connection_.get();
+    bool changed = false;
+    while (XPending(dpy) > 0) {
+        XEvent event;
+        XNextEvent(dpy, &event);
+        if (event.type == MappingNotify) {
+            XRefreshKeyboardMapping(&event.xmapping);
+            changed = true;
+        }
+    }
+    if (changed) read_modifier_keys();
+}
+
+void X11InputSynthesizer::move_pointer(int x, int y) {
+    std::lock_guard lock(mutex_);
+    XTestFakeMotionEvent(connection_.get(), -1, x, y, CurrentTime);
+    XFlush(connection_.get());
+}
+
+void X11InputSynthesizer::button(std::string_view name, bool press) {
+    std::lock_guard lock(mutex_);
+    XTestFakeButtonEvent(connection_.get(), button_number(name), press ? True : False, CurrentTime);
+    XFlush(connection_.get());
+}
+
+void X11InputSynthesizer::click(unsigned button) {
+    XTestFakeButtonEvent(connection_.get(), button, True, CurrentTime);
+    XTestFakeButtonEvent(connection_.get(), button, False, CurrentTime);
+}
+
+void X11InputSynthesizer::scroll(int dx, int dy) {
+    std::lock_guard lock(mutex_);
+    for (int i = 0; i < std::abs(dy); ++i) click(dy > 0 ? 4 : 5);
+    for (int i = 0; i < std::abs(dx); ++i) click(dx > 0 ? 7 : 6);
+    XFlush(connection_.get());
+}
+
+std::optional<X11InputSynthesizer::Placement> X11InputSynthesizer::place(
+    std::span<const KeysymValue> keysyms) {
+    Display* dpy = connection_.get();
+    XkbStateRec state{};
+    unsigned mods = 0;
+    unsigned group = 0;
+    if (XkbGetState(dpy, XkbUseCoreKbd, &state) == Success) {
+        mods = state.mods;
+        group = state.group;
+    }
+    // Fewest added modifiers first. Caps Lock is part of `mods`, so when it is on, Shift is
+    // what turns a letter back to the case asked for.
+    const std::array<unsigned, 4> extras{0, ShiftMask, level3_mask_, ShiftMask | level3_mask_};
+    const std::size_t n_extras = level3_mask_ != 0 ? 4 : 2;
+    for (KeysymValue keysym : keysyms) {
+        for (std::size_t e = 0; e < n_extras; ++e) {
+            const unsigned want = mods | extras[e];
+            for (int code = min_keycode_; code <= max_keycode_; ++code) {
+                const auto kc = static_cast<unsigned>(code);
+                if (spares_->owns(kc)) continue;
+                unsigned consumed = 0;
+                KeySym got = NoSymbol;
+                if (!XkbLookupKeySym(dpy, static_cast<KeyCode>(kc), XkbBuildCoreState(want, group),
+                                     &consumed, &got))
+                    continue;
+                if (got == keysym) return Placement{kc, want & ~mods};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool X11InputSynthesizer::press(const Key& key, std::span<const KeysymValue> keysyms,
+                                std::unique_lock<std::mutex>& lock) {
+    Display* dpy = connection_.get();
+    read_keymap_changes();
+    unsigned keycode = 0;
+    unsigned extra = 0;
+    if (auto placement = place(keysyms)) {
+        keycode = placement->keycode;
+        extra = placement->extra_mods;
+    } else {
+        keycode = spares_->acquire(keysyms.front(), lock);
+        if (keycode == 0) return false;
+    }
+    const bool shift = (extra & ShiftMask) != 0 && shift_keycode_ != 0;
+    const bool level3 = level3_mask_ != 0 && (extra & level3_mask_) != 0;
+    if (shift) XTestFakeKeyEvent(dpy, shift_keycode_, True, CurrentTime);
+    if (level3) XTestFakeKeyEvent(dpy, level3_keycode_, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, keycode, True, CurrentTime);
+    if (level3) XTestFakeKeyEvent(dpy, level3_keycode_, False, CurrentTime);
+    if (shift) XTestFakeKeyEvent(dpy, shift_keycode_, False, CurrentTime);
+    XFlush(dpy);
+    if (spares_->owns(keycode)) spares_->used(keycode, true);
+    std::erase_if(held_, [&key](const auto& h) { return h.first == key; });
+    held_.emplace_back(key, keycode);
+    return true;
+}
+
+bool X11InputSynthesizer::release(const Key& key, std::span<const KeysymValue> keysyms) {
+    Display* dpy = connection_.get();
+    unsigned keycode = 0;
+    auto it =
+        std::find_if(held_.begin(), held_.end(), [&key](const auto& h) { return h.first == key; });
+    if (it != held_.end()) {
+        keycode = it->second;
+        held_.erase(it);
+    } else {
+        read_keymap_changes();
+        auto placement = place(keysyms);
+        if (!placement) return true;  // on no keycode, so it cannot be down
+        keycode = placement->keycode;
+    }
+    XTestFakeKeyEvent(dpy, keycode, False, CurrentTime);
+    XFlush(dpy);
+    if (spares_->owns(keycode)) spares_->used(keycode, false);
+    return true;
+}
+
+bool X11InputSynthesizer::key(const Key& key, bool press_it) {
+    std::unique_lock lock(mutex_);
+    switch (key.kind()) {
+        case Key::Kind::Code: {
+            const auto code = key.code_value();
+            if (code < static_cast<unsigned>(min_keycode_) ||
+                code > static_cast<unsigned>(max_keycode_))
+                return false;
+            XTestFakeKeyEvent(connection_.get(), code, press_it ? True : False, CurrentTime);
+            XFlush(connection_.get());
+            return true;
+        }
+        case Key::Kind::Special: {
+            const auto keysyms = keysyms_for_special_key(key.special_key());
+            if (keysyms.empty()) return false;
+            return press_it ? press(key, keysyms, lock) : release(key, keysyms);
+        }
+        case Key::Kind::Character: {
+            const auto cp = single_code_point(key.text());
+            if (!cp) return false;
+            const KeysymValue keysym = xkb_utf32_to_keysym(static_cast<std::uint32_t>(*cp));
+            if (keysym == 0) return false;
+            const std::array<KeysymValue, 1> keysyms{keysym};
+            return press_it ? press(key, keysyms, lock) : release(key, keysyms);
+        }
+    }
+    return false;
+}
+
+}  // namespace vo::platform
