@@ -1,0 +1,299 @@
+// Replays a long timeline and prints how late each record is against its due moment under the
+// player's timing model (each record is due its delay ÷ speed after the previous one finished
+// replaying; the first, its time ÷ speed after the pass start), and how far the whole pass
+// drifts from its recorded length ÷ speed.
+//
+//   vo_playback_bench [--records N] [--speed S] [--mode fake|x11|both] [--seed N]
+//
+// The x11 mode drives the real X11 synthesiser on $DISPLAY (use a private Xvfb: see run.sh)
+// while an independent XRecord listener watches what arrives.
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fake_input.h"
+#include "playback/player.h"
+#include "playback/steady_playback_clock.h"
+
+#ifdef VO_BENCH_WITH_PLATFORM
+#include "platform/input_listener.h"
+#include "platform/input_synthesizer.h"
+#endif
+
+namespace {
+
+using namespace vo;
+using SteadyClock = std::chrono::steady_clock;
+
+double ms(SteadyClock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Moves to ever-changing places, with a key tap and a click now and then, so that each record
+// yields exactly one event an X listener can see.
+EventList make_timeline(int records, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> gap_ms(1, 59);
+    EventList list;
+    double t = 0.0;
+    int x = 400, y = 300;
+    for (int k = 0; k < records; ++k) {
+        t = std::round((t + gap_ms(rng) / 1000.0) * 10000.0) / 10000.0;
+        switch (k % 20) {
+            case 5:
+                list.push_back(MacroEvent::key(EventType::KeyPress, t, "a"));
+                break;
+            case 6:
+                list.push_back(MacroEvent::key(EventType::KeyRelease, t, "a"));
+                break;
+            case 12:
+                list.push_back(MacroEvent::click(t, x, y, "left", true));
+                break;
+            case 13:
+                list.push_back(MacroEvent::click(t, x, y, "left", false));
+                break;
+            default:
+                x = 200 + (x - 200 + 37) % 600;
+                y = 200 + (y - 200 + 53) % 400;
+                list.push_back(MacroEvent::move(t, x, y));
+        }
+    }
+    return list;
+}
+
+// Stamps the start of the first synthesiser call of each record, then forwards it.
+class StampingSynth : public platform::InputSynthesizer {
+public:
+    StampingSynth(platform::InputSynthesizer& inner, const std::atomic<std::size_t>& replayed,
+                  std::size_t records)
+        : inner_(inner), replayed_(replayed), first_call_(records) {}
+
+    void move_pointer(int x, int y) override {
+        stamp();
+        inner_.move_pointer(x, y);
+    }
+    void button(std::string_view name, bool press) override {
+        stamp();
+        inner_.button(name, press);
+    }
+    void scroll(int dx, int dy) override {
+        stamp();
+        inner_.scroll(dx, dy);
+    }
+    bool key(const Key& key, bool press) override {
+        stamp();
+        return inner_.key(key, press);
+    }
+    const std::vector<SteadyClock::time_point>& first_calls() const { return first_call_; }
+
+private:
+    void stamp() {
+        const auto now = SteadyClock::now();
+        const std::size_t k = replayed_.load();
+        if (k < first_call_.size() && first_call_[k] == SteadyClock::time_point{})
+            first_call_[k] = now;
+    }
+    platform::InputSynthesizer& inner_;
+    const std::atomic<std::size_t>& replayed_;
+    std::vector<SteadyClock::time_point> first_call_;
+};
+
+class StampingObserver : public PlaybackObserver {
+public:
+    explicit StampingObserver(std::size_t records) : done_(records) {}
+    void on_pass_started(std::int64_t, const std::string&) override {
+        pass_start_ = SteadyClock::now();
+    }
+    void on_record_replayed(std::size_t replayed, std::size_t, const std::string&) override {
+        done_[replayed - 1] = SteadyClock::now();
+        replayed_.store(replayed);
+    }
+    void on_finished() override {
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+    }
+    const std::atomic<std::size_t>& replayed() const { return replayed_; }
+    SteadyClock::time_point pass_start() const { return pass_start_; }
+    const std::vector<SteadyClock::time_point>& done() const { return done_; }
+
+private:
+    std::atomic<std::size_t> replayed_{0};
+    SteadyClock::time_point pass_start_;
+    std::vector<SteadyClock::time_point> done_;
+    std::mutex mutex_;
+    bool finished_ = false;
+};
+
+struct Figures {
+    double median, p99, max;
+};
+
+Figures summarise(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    if (values.empty()) return {0, 0, 0};
+    auto at = [&](double q) {
+        return values[std::min(values.size() - 1, static_cast<std::size_t>(q * values.size()))];
+    };
+    return {at(0.5), at(0.99), values.back()};
+}
+
+// Each record's due moment under the timing model, from the moments the player finished the
+// previous record.
+std::vector<SteadyClock::time_point> due_moments(const EventList& list, double speed,
+                                                 const StampingObserver& observer) {
+    std::vector<SteadyClock::time_point> due(list.size());
+    double last_t = 0.0;
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        const auto base = k == 0 ? observer.pass_start() : observer.done()[k - 1];
+        const double delay = std::max(0.0, (list[k].time() - last_t) / speed);
+        due[k] = base + std::chrono::duration_cast<SteadyClock::duration>(
+                            std::chrono::duration<double>(delay));
+        last_t = list[k].time();
+    }
+    return due;
+}
+
+void report(const char* what, const std::vector<double>& lateness_ms, double drift_ms,
+            double length_s, std::size_t records) {
+    const Figures f = summarise(lateness_ms);
+    std::printf("%-34s %5zu records  lateness median %.3f ms  p99 %.3f ms  max %.3f ms", what,
+                records, f.median, f.p99, f.max);
+    if (length_s > 0)
+        std::printf("  drift %+.3f ms over %.1f s (%+.4f ms/record)", drift_ms, length_s,
+                    drift_ms / static_cast<double>(records));
+    std::printf("\n");
+}
+
+struct RunResult {
+    std::vector<SteadyClock::time_point> first_calls, due;
+    SteadyClock::time_point pass_start;
+};
+
+RunResult replay(const EventList& list, double speed, platform::InputSynthesizer& inner) {
+    Timeline timeline;
+    timeline.adopt(list);
+    StampingObserver observer(list.size());
+    StampingSynth synth(inner, observer.replayed(), list.size());
+    SteadyPlaybackClock clock;
+    Player player(timeline, synth, observer, clock);
+    player.start({1, false, speed, 0.0});
+    player.join();
+    return {synth.first_calls(), due_moments(list, speed, observer), observer.pass_start()};
+}
+
+void print_run(const char* what, const EventList& list, double speed, const RunResult& run) {
+    std::vector<double> late;
+    for (std::size_t k = 0; k < list.size(); ++k)
+        late.push_back(ms(run.first_calls[k] - run.due[k]));
+    const double length = list.back().time() / speed;
+    const double drift = ms(run.first_calls.back() - run.pass_start) - length * 1000.0;
+    report(what, late, drift, length, list.size());
+}
+
+#ifdef VO_BENCH_WITH_PLATFORM
+void run_x11(const EventList& list, double speed) {
+    std::mutex mutex;
+    std::vector<SteadyClock::time_point> seen;
+    auto note = [&](SteadyClock::time_point when) {
+        std::lock_guard lock(mutex);
+        seen.push_back(when);
+    };
+    platform::ListenerCallbacks callbacks;
+    callbacks.on_move = [&](const platform::MoveEvent& e) { note(e.when); };
+    callbacks.on_click = [&](const platform::ClickEvent& e) { note(e.when); };
+    callbacks.on_key_press = [&](const platform::KeyEvent& e) { note(e.when); };
+    callbacks.on_key_release = [&](const platform::KeyEvent& e) { note(e.when); };
+    auto listener = platform::create_input_listener(std::move(callbacks));
+    auto synth = platform::create_input_synthesizer();
+    listener->start();
+    synth->move_pointer(10, 10);  // a known start, away from the first target
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    {
+        std::lock_guard lock(mutex);
+        seen.clear();
+    }
+    const RunResult run = replay(list, speed, *synth);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    listener->stop();
+    print_run("x11 synthesiser (calls)", list, speed, run);
+
+    std::lock_guard lock(mutex);
+    if (seen.size() != list.size()) {
+        std::printf("x11 listener saw %zu events for %zu records; no arrival figures\n",
+                    seen.size(), list.size());
+        return;
+    }
+    std::vector<double> late;
+    for (std::size_t k = 0; k < list.size(); ++k) late.push_back(ms(seen[k] - run.due[k]));
+    const double length = list.back().time() / speed;
+    const double drift = ms(seen.back() - run.pass_start) - length * 1000.0;
+    report("x11 listener (arrivals, 1 ms res.)", late, drift, length, list.size());
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int records = 2000;
+    double speed = 1.0;
+    unsigned seed = 7;
+#ifdef VO_BENCH_WITH_PLATFORM
+    std::string mode = std::getenv("DISPLAY") ? "both" : "fake";
+#else
+    std::string mode = "fake";
+#endif
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (arg == "--records" && value) {
+            records = std::max(2, std::atoi(value));
+            ++i;
+        } else if (arg == "--speed" && value) {
+            speed = std::max(0.1, std::atof(value));
+            ++i;
+        } else if (arg == "--mode" && value) {
+            mode = value;
+            ++i;
+        } else if (arg == "--seed" && value) {
+            seed = static_cast<unsigned>(std::atoi(value));
+            ++i;
+        } else {
+            std::fprintf(stderr,
+                         "usage: %s [--records N] [--speed S] [--mode fake|x11|both] [--seed N]\n",
+                         argv[0]);
+            return 2;
+        }
+    }
+    const EventList list = make_timeline(records, seed);
+    std::printf("timeline: %d records, gaps 1-59 ms, %.1f s at speed %.2f\n", records,
+                list.back().time(), speed);
+
+    if (mode == "fake" || mode == "both") {
+        vo::testing::FakeSynthesizer fake;
+        print_run("fake synthesiser", list, speed, replay(list, speed, fake));
+    }
+    if (mode == "x11" || mode == "both") {
+#ifdef VO_BENCH_WITH_PLATFORM
+        try {
+            run_x11(list, speed);
+        } catch (const std::exception& e) {
+            std::printf("x11: %s\n", e.what());
+            return 1;
+        }
+#else
+        std::printf("x11: this build has no platform back end\n");
+        return 1;
+#endif
+    }
+    return 0;
+}

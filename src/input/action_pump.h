@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "input/action_queue.h"
+
+namespace vo {
+
+// Drains the action queue on the UI thread and turns each word into a call. The 20 ms
+// scheduling belongs to the caller (a timer on the UI thread).
+class ActionPump {
+public:
+    using WordHandler = std::function<void(const std::string&)>;
+
+    // One handler per action word; an empty one ignores its word.
+    struct Handlers {
+        std::function<void()> toggle_record = {};
+        std::function<void()> toggle_pause = {};
+        std::function<void()> play = {};
+        std::function<void()> stop = {};
+    };
+
+    ActionPump(ActionQueue& queue, Handlers handlers);
+
+    // Handles every word ready now, in order; unknown words are ignored. When a handler throws,
+    // the rest of this run is abandoned silently and the words still queued wait for the next
+    // run. Returns false in that case.
+    bool run_once();
+
+    // The same over any queue and handler.
+    static bool run_once(ActionQueue& queue, const WordHandler& handler);
+
+    // Calls the handler of one word; unknown words and empty handlers do nothing.
+    static void route(const std::string& word, const Handlers& handlers);
+
+private:
+    ActionQueue& queue_;
+    Handlers handlers_;
+};
+
+}  // namespace vo

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <atomic>
+#include <optional>
+#include <string>
+
+namespace vo {
+
+// A FIFO of action words with many producers and one consumer, neither of which ever waits for
+// the other: producers link a node with one atomic exchange, the consumer only follows links.
+// A word whose push is still in progress may be missed by try_pop(); it shows up on a later call.
+class ActionQueue {
+public:
+    ActionQueue();
+    ActionQueue(const ActionQueue&) = delete;
+    ActionQueue& operator=(const ActionQueue&) = delete;
+    ~ActionQueue();
+
+    // Any thread.
+    void push(std::string word);
+    // The consumer thread only: the oldest word, or nullopt when none is ready.
+    std::optional<std::string> try_pop();
+
+private:
+    struct Node {
+        std::atomic<Node*> next{nullptr};
+        std::string word;
+    };
+
+    // Producers swap themselves in at the head; the consumer owns the tail, a spent node whose
+    // successor holds the next word.
+    std::atomic<Node*> head_;
+    Node* tail_;
+};
+
+}  // namespace vo

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "input/action_queue.h"
+#include "input/listener_factory.h"
+
+namespace vo {
+
+// The global hot-keys: watches key presses system-wide, without swallowing them, and queues
+// the action word of each hot-key.
+class HotkeyListener {
+public:
+    // is_playing is read on the listener thread at each press.
+    HotkeyListener(ActionQueue& queue, std::function<bool()> is_playing,
+                   ListenerFactory factory = default_listener_factory());
+    HotkeyListener(const HotkeyListener&) = delete;
+    HotkeyListener& operator=(const HotkeyListener&) = delete;
+    ~HotkeyListener();
+
+    // Creates and starts a fresh platform listener; throws platform::PlatformError when the
+    // platform cannot listen (nothing is left running then). Does nothing while running.
+    void start();
+    // Stops and drops the listener, ignoring its failure; safe to call at any time.
+    void stop() noexcept;
+    bool is_running() const { return listener_ != nullptr; }
+
+    // The press callback (listener thread); failures are ignored.
+    void _on_hotkey(const Key& key) noexcept;
+
+private:
+    ActionQueue& queue_;
+    std::function<bool()> is_playing_;
+    ListenerFactory factory_;
+    std::unique_ptr<platform::InputListener> listener_;
+};
+
+}  // namespace vo

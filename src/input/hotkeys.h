@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "model/key.h"
+
+namespace vo {
+
+// F8, F9, F10 and Esc; anything else, or any failure, is not a hot-key.
+bool _is_hotkey(const Key& key) noexcept;
+
+// The action word a pressed key stands for: F8 "toggle_record"; F9 "toggle_pause" while a
+// playback runs, else "play"; Esc and F10 "stop"; nothing for other keys.
+std::optional<std::string_view> hotkey_word(const Key& key, bool is_playing) noexcept;
+
+}  // namespace vo

@@ -1,0 +1,139 @@
+#include "input/recorder.h"
+
+#include <cmath>
+#include <utility>
+
+#include "input/action_words.h"
+#include "input/hotkeys.h"
+#include "model/key.h"
+
+namespace vo {
+
+namespace {
+
+void stop_quietly(std::unique_ptr<platform::InputListener>& listener) noexcept {
+    auto owned = std::move(listener);
+    if (!owned) return;
+    try {
+        owned->stop();
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+Recorder::Recorder(Timeline& timeline, ActionQueue& queue, const BoolOption& ignore_hotkeys,
+                   ListenerFactory factory)
+    : timeline_(timeline),
+      queue_(queue),
+      ignore_hotkeys_(ignore_hotkeys),
+      factory_(std::move(factory)) {}
+
+Recorder::~Recorder() {
+    stop();
+}
+
+void Recorder::start(bool record_move, bool record_scroll) {
+    if (is_recording_.load()) return;
+    // Kept so that a recording that cannot start leaves the user's macro as it was.
+    const Timeline::ListRef previous = timeline_.current();
+
+    timeline_.reset();
+    start_time_ = Clock::now();
+    _last_move_time.reset();
+    is_recording_.store(true);
+
+    try {
+        platform::ListenerCallbacks mouse;
+        mouse.on_click = [this](const platform::ClickEvent& e) { _on_click(e); };
+        if (record_scroll)
+            mouse.on_scroll = [this](const platform::ScrollEvent& e) { _on_scroll(e); };
+        if (record_move) mouse.on_move = [this](const platform::MoveEvent& e) { _on_move(e); };
+        mouse_listener_ = factory_(std::move(mouse));
+
+        platform::ListenerCallbacks keyboard;
+        keyboard.on_key_press = [this](const platform::KeyEvent& e) { _on_key_press(e); };
+        keyboard.on_key_release = [this](const platform::KeyEvent& e) { _on_key_release(e); };
+        keyboard_listener_ = factory_(std::move(keyboard));
+
+        mouse_listener_->start();
+        keyboard_listener_->start();
+    } catch (...) {
+        timeline_.with_lock([this] { is_recording_.store(false); });
+        stop_listeners();
+        timeline_.adopt(previous ? *previous : EventList{});
+        throw;
+    }
+}
+
+std::size_t Recorder::stop() noexcept {
+    if (is_recording_.load()) {
+        try {
+            timeline_.with_lock([this] { is_recording_.store(false); });
+        } catch (...) {
+            is_recording_.store(false);
+        }
+        stop_listeners();
+    }
+    try {
+        return timeline_.size();
+    } catch (...) {
+        return 0;
+    }
+}
+
+void Recorder::stop_listeners() noexcept {
+    stop_quietly(mouse_listener_);
+    stop_quietly(keyboard_listener_);
+}
+
+double Recorder::_elapsed(Clock::time_point when) const {
+    const double seconds = std::chrono::duration<double>(when - start_time_).count();
+    // An event stamped a moment before the start (the key that started it) counts as at 0.
+    if (!(seconds > 0.0)) return 0.0;
+    return std::round(seconds * 10000.0) / 10000.0;
+}
+
+void Recorder::_on_click(const platform::ClickEvent& event) {
+    if (!is_recording_.load()) return;
+    std::string button = event.button;
+    if (button.starts_with("Button.")) button.erase(0, 7);
+    timeline_.append_if(is_recording_, MacroEvent::click(_elapsed(event.when), event.x, event.y,
+                                                         std::move(button), event.pressed));
+}
+
+void Recorder::_on_scroll(const platform::ScrollEvent& event) {
+    if (!is_recording_.load()) return;
+    timeline_.append_if(is_recording_, MacroEvent::scroll(_elapsed(event.when), event.x, event.y,
+                                                          event.dx, event.dy));
+}
+
+void Recorder::_on_move(const platform::MoveEvent& event) {
+    if (!is_recording_.load()) return;
+    if (_last_move_time &&
+        std::chrono::duration<double>(event.when - *_last_move_time).count() < move_interval)
+        return;
+    _last_move_time = event.when;
+    timeline_.append_if(is_recording_, MacroEvent::move(_elapsed(event.when), event.x, event.y));
+}
+
+void Recorder::_on_key_press(const platform::KeyEvent& event) {
+    if (!is_recording_.load()) return;
+    if (_is_hotkey(event.key)) {
+        if (event.key.is(SpecialKey::Esc)) queue_.push(std::string(action_words::stop));
+        if (ignore_hotkeys_.get()) return;
+    }
+    const double time = _elapsed(event.when);
+    timeline_.append_if(is_recording_,
+                        MacroEvent::key(EventType::KeyPress, time, _key_to_str(event.key)));
+}
+
+void Recorder::_on_key_release(const platform::KeyEvent& event) {
+    if (!is_recording_.load()) return;
+    if (ignore_hotkeys_.get() && _is_hotkey(event.key)) return;
+    const double time = _elapsed(event.when);
+    timeline_.append_if(is_recording_,
+                        MacroEvent::key(EventType::KeyRelease, time, _key_to_str(event.key)));
+}
+
+}  // namespace vo

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "input/action_queue.h"
+#include "input/listener_factory.h"
+#include "model/bool_option.h"
+#include "model/timeline.h"
+
+namespace vo {
+
+// Records system-wide mouse and keyboard input into a fresh timeline. Each recording gets its
+// own two listeners (mouse, keyboard), made through the factory and stopped at its end.
+class Recorder {
+public:
+    using Clock = platform::Clock;
+
+    // Pointer moves closer together than this are dropped.
+    static constexpr double move_interval = 0.033;
+
+    // ignore_hotkeys is read at each key event, on the keyboard listener's thread.
+    Recorder(Timeline& timeline, ActionQueue& queue, const BoolOption& ignore_hotkeys,
+             ListenerFactory factory = default_listener_factory());
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+    ~Recorder();
+
+    // Installs a new empty timeline and starts listening: clicks always, wheel steps and
+    // pointer moves only as asked. When a listener cannot start, everything is undone (no
+    // listener left running, not recording, the previous records back in place) and the
+    // platform::PlatformError is rethrown. Does nothing while recording.
+    void start(bool record_move, bool record_scroll);
+    // Ends the recording: nothing is appended after the flag is cleared; then the mouse and
+    // the keyboard listener are stopped, each ignoring its own failure. Returns the number of
+    // records. Only returns that number when not recording.
+    std::size_t stop() noexcept;
+
+    bool is_recording() const { return is_recording_.load(); }
+    Clock::time_point start_time() const { return start_time_; }
+
+    // Seconds from the start of the recording to `when`, rounded to 4 decimals.
+    double _elapsed(Clock::time_point when) const;
+
+    // Listener callbacks, each on its listener's thread.
+    void _on_click(const platform::ClickEvent& event);
+    void _on_scroll(const platform::ScrollEvent& event);
+    void _on_move(const platform::MoveEvent& event);
+    void _on_key_press(const platform::KeyEvent& event);
+    void _on_key_release(const platform::KeyEvent& event);
+
+private:
+    void stop_listeners() noexcept;
+
+    Timeline& timeline_;
+    ActionQueue& queue_;
+    const BoolOption& ignore_hotkeys_;
+    ListenerFactory factory_;
+
+    std::atomic<bool> is_recording_{false};
+    Clock::time_point start_time_{};
+    // Mouse listener thread only (and start(), before that thread exists).
+    std::optional<Clock::time_point> _last_move_time;
+    std::unique_ptr<platform::InputListener> mouse_listener_;
+    std::unique_ptr<platform::InputListener> keyboard_listener_;
+};
+
+}  // namespace vo

@@ -1,0 +1,129 @@
+#include "playback/dispatcher.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+namespace vo {
+
+namespace {
+
+constexpr std::array<std::string_view, 5> known_buttons = {"left", "right", "middle", "x1", "x2"};
+
+// The button a synthesiser acts on for a name: unknown names mean the left button.
+std::string effective_button(const std::string& name) {
+    for (auto known : known_buttons)
+        if (name == known) return name;
+    return "left";
+}
+
+int coordinate(const MacroEvent& record, std::string_view member) {
+    auto value = record.get_int(member);
+    if (!value) throw std::invalid_argument("missing or unusable coordinate");
+    return static_cast<int>(std::clamp<std::int64_t>(*value, INT32_MIN, INT32_MAX));
+}
+
+// A scroll step count: 0 when absent, an error when present but not a number.
+int steps(const MacroEvent& record, std::string_view member) {
+    if (!record.has(member)) return 0;
+    return coordinate(record, member);
+}
+
+template <typename T>
+void forget(std::vector<T>& held, const T& value) {
+    auto it = std::find(held.begin(), held.end(), value);
+    if (it != held.end()) held.erase(it);
+}
+
+}  // namespace
+
+Dispatcher::Dispatcher(platform::InputSynthesizer& synth) : synth_(synth) {}
+
+void Dispatcher::_dispatch(const MacroEvent& record) noexcept {
+    try {
+        dispatch(record);
+    } catch (...) {
+    }
+}
+
+void Dispatcher::dispatch(const MacroEvent& record) {
+    switch (record.type()) {
+        case EventType::MouseClick: {
+            const int x = coordinate(record, "x"), y = coordinate(record, "y");
+            auto button = record.get_string("button");
+            auto pressed = record.get_truth("pressed");
+            if (!button || !pressed) return;
+            synth_.move_pointer(x, y);
+            press_button(*button, *pressed);
+            break;
+        }
+        case EventType::MouseScroll: {
+            const int x = coordinate(record, "x"), y = coordinate(record, "y");
+            const int dx = steps(record, "dx"), dy = steps(record, "dy");
+            synth_.move_pointer(x, y);
+            synth_.scroll(dx, dy);
+            break;
+        }
+        case EventType::MouseMove:
+            synth_.move_pointer(coordinate(record, "x"), coordinate(record, "y"));
+            break;
+        case EventType::KeyPress:
+        case EventType::KeyRelease: {
+            auto key = record.get_string("key");
+            if (!key) return;
+            _send_key(*key, record.type() == EventType::KeyPress);
+            break;
+        }
+        case EventType::Other:
+            break;
+    }
+}
+
+void Dispatcher::press_button(const std::string& name, bool press) {
+    const std::string held = effective_button(name);
+    synth_.button(held, press);
+    std::lock_guard lock(mutex_);
+    forget(held_buttons_, held);
+    if (press) held_buttons_.push_back(held);
+}
+
+void Dispatcher::_send_key(std::string_view key_str, bool press) noexcept {
+    try {
+        auto key = key_from_str(key_str);
+        if (!key) return;
+        if (!synth_.key(*key, press)) return;
+        std::lock_guard lock(mutex_);
+        forget(held_keys_, *key);
+        if (press) held_keys_.push_back(*key);
+    } catch (...) {
+    }
+}
+
+void Dispatcher::release_all() noexcept {
+    std::vector<Key> keys;
+    std::vector<std::string> buttons;
+    {
+        std::lock_guard lock(mutex_);
+        keys.swap(held_keys_);
+        buttons.swap(held_buttons_);
+    }
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+        try {
+            synth_.key(*it, false);
+        } catch (...) {
+        }
+    }
+    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+        try {
+            synth_.button(*it, false);
+        } catch (...) {
+        }
+    }
+}
+
+bool Dispatcher::holds_anything() const {
+    std::lock_guard lock(mutex_);
+    return !held_keys_.empty() || !held_buttons_.empty();
+}
+
+}  // namespace vo

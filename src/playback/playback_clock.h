@@ -1,0 +1,28 @@
+#pragma once
+
+#include <chrono>
+
+namespace vo {
+
+// The time source of a playback: the steady clock in the program, a virtual one in tests.
+class PlaybackClock {
+public:
+    using time_point = std::chrono::steady_clock::time_point;
+    using duration = std::chrono::steady_clock::duration;
+
+    PlaybackClock() = default;
+    PlaybackClock(const PlaybackClock&) = delete;
+    PlaybackClock& operator=(const PlaybackClock&) = delete;
+    virtual ~PlaybackClock() = default;
+
+    virtual time_point now() = 0;
+    // Returns no earlier than the deadline; a deadline in the past returns at once.
+    virtual void sleep_until(time_point deadline) = 0;
+    void sleep_for(duration d) { sleep_until(now() + d); }
+
+    // Bracket one playback, on the playback thread (the real clock sharpens its timers).
+    virtual void begin_playback() {}
+    virtual void end_playback() {}
+};
+
+}  // namespace vo

@@ -1,0 +1,168 @@
+#include "playback/player.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+namespace vo {
+
+namespace {
+
+using Duration = PlaybackClock::duration;
+
+constexpr auto step = std::chrono::duration_cast<Duration>(std::chrono::duration<double>(0.05));
+
+// Seconds as a clock duration; absurdly long waits are capped rather than overflowing.
+Duration seconds(double s) {
+    s = std::clamp(s, 0.0, 1e8);
+    return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(s));
+}
+
+std::string pass_label(std::int64_t pass, bool infinite, std::int64_t loops) {
+    return "Loop " + std::to_string(pass) + "/" + (infinite ? "∞" : std::to_string(loops));
+}
+
+}  // namespace
+
+Player::Player(Timeline& timeline, platform::InputSynthesizer& synth, PlaybackObserver& observer,
+               PlaybackClock& clock)
+    : timeline_(timeline), observer_(observer), clock_(clock), dispatcher_(synth) {}
+
+Player::~Player() {
+    stop();
+    join();
+}
+
+bool Player::start(const PlaybackRequest& request) {
+    if (is_playing_.load()) return false;
+    // A previous playback has run its final steps; its thread may still be returning.
+    join();
+    const std::int64_t loops = std::max<std::int64_t>(1, request.loops);
+    const double speed = std::max(0.1, request.speed);
+    const double pause = std::max(0.0, request.pause);
+    is_playing_.store(true);
+    stop_flag_.store(false);
+    pause_flag_.store(false);
+    _playback_loop_count.store(0);
+    {
+        std::lock_guard lock(mutex_);
+        _playback_loops_total = request.infinite ? "∞" : std::to_string(loops);
+    }
+    try {
+        thread_ = std::thread(&Player::_run_playback, this, loops, request.infinite, speed, pause);
+    } catch (...) {
+        is_playing_.store(false);
+        throw;
+    }
+    return true;
+}
+
+bool Player::stop() {
+    if (!is_playing_.load()) return false;
+    stop_flag_.store(true);
+    pause_flag_.store(false);
+    return true;
+}
+
+bool Player::toggle_pause() {
+    if (!is_playing_.load()) return false;
+    const bool paused = !pause_flag_.load();
+    pause_flag_.store(paused);
+    return paused;
+}
+
+void Player::join() {
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+std::string Player::loops_total() const {
+    std::lock_guard lock(mutex_);
+    return _playback_loops_total;
+}
+
+void Player::_run_playback(std::int64_t loops, bool infinite, double speed, double pause) {
+    try {
+        clock_.begin_playback();
+        run_passes(loops, infinite, speed, pause);
+    } catch (...) {
+        // A failed pass ends the playback through the final steps, without a message.
+    }
+    finish();
+}
+
+void Player::run_passes(std::int64_t loops, bool infinite, double speed, double pause) {
+    const std::size_t total = timeline_.size();
+    std::int64_t i = 0;
+    while (!stop_flag_.load() && (infinite || i < loops)) {
+        ++i;
+        _playback_loop_count.store(i);
+        const std::string label = pass_label(i, infinite, loops);
+        observer_.on_pass_started(i, label);
+
+        double last_t = 0.0;
+        // The list installed now; one installed later is picked up by the next pass.
+        const Timeline::ListRef list = timeline_.current();
+        std::size_t idx = 0;
+        for (;; ++idx) {
+            // A copy under the lock, so the list's length is read afresh at every step and an
+            // edit in place shows from the next position on.
+            std::optional<MacroEvent> record = timeline_.read_from(list, idx);
+            if (!record) break;
+            if (stop_flag_.load()) break;
+            while (pause_flag_.load() && !stop_flag_.load()) clock_.sleep_for(step);
+            if (stop_flag_.load()) break;
+
+            const double t = record->time();
+            if (std::isnan(t)) throw std::runtime_error("record without a time");
+            const double delay = (t - last_t) / speed;
+            if (delay > 0) wait_until(clock_.now() + seconds(delay), true);
+            last_t = t;
+            if (stop_flag_.load()) break;
+
+            dispatcher_._dispatch(*record);
+            observer_.on_record_replayed(idx + 1, total, label);
+        }
+        if (stop_flag_.load()) break;
+        // The timeline was emptied under an endless playback: wait a step rather than spin
+        // through empty passes.
+        if (idx == 0 && pause <= 0 && (infinite || i < loops))
+            wait_until(clock_.now() + step, false);
+
+        // Pausing does not hold this wait; a pause asked for here holds the next pass instead.
+        if (pause > 0 && (infinite || i < loops)) wait_until(clock_.now() + seconds(pause), false);
+    }
+}
+
+void Player::wait_until(PlaybackClock::time_point end, bool pausable) {
+    for (;;) {
+        const auto now = clock_.now();
+        if (now >= end || stop_flag_.load()) return;
+        if (pausable && pause_flag_.load()) {
+            const auto paused_at = now;
+            while (pause_flag_.load() && !stop_flag_.load()) clock_.sleep_for(step);
+            end += clock_.now() - paused_at;
+            continue;
+        }
+        clock_.sleep_until(std::min(now + step, end));
+    }
+}
+
+void Player::finish() noexcept {
+    dispatcher_.release_all();
+    try {
+        clock_.end_playback();
+    } catch (...) {
+    }
+    stop_flag_.store(false);
+    pause_flag_.store(false);
+    _playback_loop_count.store(0);
+    is_playing_.store(false);
+    try {
+        observer_.on_finished();
+    } catch (...) {
+    }
+}
+
+}  // namespace vo

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "model/timeline.h"
+#include "platform/input_synthesizer.h"
+#include "playback/dispatcher.h"
+#include "playback/playback_clock.h"
+#include "playback/playback_observer.h"
+#include "playback/playback_request.h"
+
+namespace vo {
+
+// Replays the timeline on a thread of its own: a number of passes (or endless ones), every
+// delay divided by the speed and waited in steps of at most 50 ms, a pause between passes.
+// Pause and stop take effect within one step. Whenever a playback ends, any key or button it
+// left held down is released.
+class Player {
+public:
+    // Longest single sleep, so pause and stop are noticed quickly.
+    static constexpr double polling_step = 0.05;
+
+    Player(Timeline& timeline, platform::InputSynthesizer& synth, PlaybackObserver& observer,
+           PlaybackClock& clock);
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+    // Stops a running playback and waits for its thread.
+    ~Player();
+
+    // Starts a playback (flags set, counter 0, the thread running _run_playback). False, doing
+    // nothing, while one runs. The caller refuses an empty timeline or a running recording.
+    bool start(const PlaybackRequest& request);
+    // Requests the stop (and lifts a pause); the thread ends within one step. False when idle.
+    bool stop();
+    // Flips the pause; returns the new paused state (false, doing nothing, when idle).
+    bool toggle_pause();
+    // Waits for the playback thread, if any, to end.
+    void join();
+
+    bool is_playing() const { return is_playing_.load(); }
+    const std::atomic<bool>& is_playing_flag() const { return is_playing_; }
+    bool is_paused() const { return pause_flag_.load(); }
+    bool stop_requested() const { return stop_flag_.load(); }
+    // The pass running now, from 1; 0 when idle.
+    std::int64_t loop_count() const { return _playback_loop_count.load(); }
+    // "∞" or the number of passes of the current (or last) playback.
+    std::string loops_total() const;
+
+    // The body of the playback thread.
+    void _run_playback(std::int64_t loops, bool infinite, double speed, double pause);
+
+private:
+    void run_passes(std::int64_t loops, bool infinite, double speed, double pause);
+    // Sleeps until `end`, in steps, stopping early on a stop request; a pause holds the wait
+    // and the time paused is added to it when `pausable`.
+    void wait_until(PlaybackClock::time_point end, bool pausable);
+    void finish() noexcept;
+
+    Timeline& timeline_;
+    PlaybackObserver& observer_;
+    PlaybackClock& clock_;
+    Dispatcher dispatcher_;
+
+    std::atomic<bool> is_playing_{false};
+    std::atomic<bool> stop_flag_{false};
+    std::atomic<bool> pause_flag_{false};
+    std::atomic<std::int64_t> _playback_loop_count{0};
+
+    mutable std::mutex mutex_;  // guards the two below
+    std::string _playback_loops_total;
+    std::thread thread_;
+};
+
+}  // namespace vo

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <vector>
+
+#include "playback/steady_playback_clock.h"
+#include "playback/virtual_clock.h"
+
+namespace vo {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(SteadyPlaybackClock, NeverWakesBeforeTheDeadline) {
+    SteadyPlaybackClock clock;
+    clock.begin_playback();
+    for (std::chrono::microseconds wait : {0us, 300us, 1500us, 2500us, 7000us}) {
+        const auto deadline = clock.now() + wait;
+        clock.sleep_until(deadline);
+        const auto woke = clock.now();
+        EXPECT_GE(woke, deadline);
+        EXPECT_LT(woke - deadline, 50ms);  // far looser than the goal; machines are shared
+    }
+    const auto before = clock.now();
+    clock.sleep_until(before - 1s);  // a past deadline returns at once
+    EXPECT_LT(clock.now() - before, 50ms);
+    clock.end_playback();
+}
+
+TEST(VirtualClock, SleepingAdvancesTimeAndRunsDueActionsInOrder) {
+    VirtualClock clock;
+    std::vector<double> ran;
+    clock.at(2.0, [&] { ran.push_back(clock.elapsed()); });
+    clock.at(0.5, [&] { ran.push_back(clock.elapsed()); });
+    clock.at(0.5, [&] { clock.at(0.7, [&] { ran.push_back(clock.elapsed()); }); });
+    clock.sleep_for(1s);
+    EXPECT_DOUBLE_EQ(clock.elapsed(), 1.0);
+    EXPECT_EQ(ran, (std::vector<double>{0.5, 0.7}));
+    clock.sleep_until(clock.now() - 1s);  // time never goes back
+    EXPECT_DOUBLE_EQ(clock.elapsed(), 1.0);
+    clock.sleep_for(5s);
+    EXPECT_EQ(ran.back(), 2.0);
+    EXPECT_DOUBLE_EQ(clock.elapsed(), 6.0);
+}
+
+}  // namespace
+}  // namespace vo

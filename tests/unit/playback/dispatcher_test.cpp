@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_input.h"
+#include "playback/dispatcher.h"
+
+namespace vo {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+MacroEvent raw(const char* json) {
+    return MacroEvent::from_json(Json::parse(json));
+}
+
+struct DispatchRow {
+    const char* name;
+    MacroEvent record;
+    Texts calls;
+};
+
+TEST(Dispatcher, EachRecordKindBecomesItsSynthesiserCalls) {
+    const DispatchRow rows[] = {
+        {"click press",
+         MacroEvent::click(0, 10, 20, "right", true),
+         {"move 10,20", "button right down"}},
+        {"click release",
+         MacroEvent::click(0, 5, 6, "left", false),
+         {"move 5,6", "button left up"}},
+        {"unknown button acts on the left one",
+         MacroEvent::click(0, 1, 2, "button12", true),
+         {"move 1,2", "button left down"}},
+        {"truthy pressed",
+         raw(R"({"type":"mouse_click","time":0,"x":1,"y":2,"button":"x1","pressed":1})"),
+         {"move 1,2", "button x1 down"}},
+        {"click without a button",
+         raw(R"({"type":"mouse_click","time":0,"x":1,"y":2,"pressed":true})"),
+         {}},
+        {"click without x",
+         raw(R"({"type":"mouse_click","time":0,"y":2,"button":"left","pressed":true})"),
+         {}},
+        {"scroll", MacroEvent::scroll(0, 3, 4, -1, 2), {"move 3,4", "scroll -1,2"}},
+        {"scroll without dx",
+         raw(R"({"type":"mouse_scroll","time":0,"x":3,"y":4,"dy":-1})"),
+         {"move 3,4", "scroll 0,-1"}},
+        {"scroll with text dy",
+         raw(R"({"type":"mouse_scroll","time":0,"x":3,"y":4,"dy":"up"})"),
+         {}},
+        {"move", MacroEvent::move(0, 7, 8), {"move 7,8"}},
+        {"real coordinates truncate",
+         raw(R"({"type":"mouse_move","time":0,"x":7.9,"y":-8.9})"),
+         {"move 7,-8"}},
+        {"character key", MacroEvent::key(EventType::KeyPress, 0, "ç"), {"key ç down"}},
+        {"special key",
+         MacroEvent::key(EventType::KeyRelease, 0, "Key.shift_r"),
+         {"key Key.shift_r up"}},
+        {"alias of a special key",
+         MacroEvent::key(EventType::KeyPress, 0, "Key.alt_gr"),
+         {"key Key.alt_r down"}},
+        {"unknown special key", MacroEvent::key(EventType::KeyPress, 0, "Key.hyper_9"), {}},
+        {"key code of another platform", MacroEvent::key(EventType::KeyPress, 0, "<65>"), {}},
+        {"key record without key", raw(R"({"type":"key_press","time":0})"), {}},
+        {"key that is not text", raw(R"({"type":"key_press","time":0,"key":5})"), {}},
+        {"unknown type", raw(R"({"type":"window_focus","time":0,"x":1,"y":1})"), {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        testing::FakeSynthesizer synth;
+        Dispatcher dispatcher(synth);
+        dispatcher._dispatch(row.record);
+        EXPECT_EQ(synth.texts(), row.calls);
+    }
+}
+
+TEST(Dispatcher, SynthesiserFailuresAreSwallowed) {
+    testing::FakeSynthesizer synth;
+    Dispatcher dispatcher(synth);
+    synth.fail_next(testing::SynthCall::Kind::Move);
+    dispatcher._dispatch(MacroEvent::click(0, 1, 1, "left", true));  // move fails: no press
+    synth.fail_next(testing::SynthCall::Kind::Key);
+    dispatcher._send_key("a", true);
+    dispatcher._dispatch(MacroEvent::move(0, 2, 2));
+    EXPECT_EQ(synth.texts(), Texts{"move 2,2"});
+    EXPECT_FALSE(dispatcher.holds_anything());
+}
+
+TEST(Dispatcher, ReleaseAllLetsGoOfWhatIsStillHeldLastPressedFirst) {
+    testing::FakeSynthesizer synth;
+    synth.untypable = {"€"};
+    Dispatcher dispatcher(synth);
+    dispatcher._send_key("Key.shift", true);
+    dispatcher._send_key("a", true);
+    dispatcher._send_key("a", false);
+    dispatcher._send_key("Key.ctrl", true);  // alias: held as ctrl_l
+    dispatcher._send_key("€", true);         // could not be typed: nothing held
+    dispatcher._dispatch(MacroEvent::click(0, 1, 1, "right", true));
+    dispatcher._dispatch(MacroEvent::click(0, 1, 1, "mystery", true));  // the left button
+    dispatcher._dispatch(MacroEvent::click(0, 1, 1, "right", false));
+    synth.clear();
+    ASSERT_TRUE(dispatcher.holds_anything());
+    dispatcher.release_all();
+    EXPECT_EQ(synth.texts(), (Texts{"key Key.ctrl_l up", "key Key.shift up", "button left up"}));
+    EXPECT_FALSE(dispatcher.holds_anything());
+    synth.clear();
+    dispatcher.release_all();
+    EXPECT_TRUE(synth.texts().empty());
+}
+
+}  // namespace
+}  // namespace vo
