@@ -96,6 +96,7 @@ EventDialog::EventDialog(QWidget* parent, std::optional<MacroEvent> initial, Sav
                          QStringLiteral("mouse_move"), QStringLiteral("key_press"),
                          QStringLiteral("key_release")});
     var_type_->setFixedHeight(kFieldHeight);
+    var_type_->setFont(ui_font(11));
     var_time_ = line_edit("var_time");
     var_x_ = line_edit("var_x");
     var_y_ = line_edit("var_y");
@@ -104,6 +105,7 @@ EventDialog::EventDialog(QWidget* parent, std::optional<MacroEvent> initial, Sav
     var_button_->addItems(
         {QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("middle")});
     var_button_->setFixedHeight(kFieldHeight);
+    var_button_->setFont(ui_font(11));
     var_pressed_ = new AccentCheckBox(QStringLiteral("Pressionado"), this);
     var_pressed_->setObjectName(QStringLiteral("var_pressed"));
     var_key_ = line_edit("var_key");

@@ -112,6 +112,24 @@ FloatingBar::FloatingBar(Mode mode, std::string_view size_key, std::optional<QPo
     stop_btn_ = make_button(QStringLiteral("■"), QStringLiteral("floatStop"));
     connect(stop_btn_, &QPushButton::clicked, this, &FloatingBar::stopClicked);
 
+    // The captions come from different symbol faces with different heights: keep the buttons
+    // one height, and the pause button one width whichever caption it shows.
+    int height = 0;
+    for (QPushButton* b : {pause_btn_, stop_btn_}) {
+        if (!b) continue;
+        b->ensurePolished();
+        height = qMax(height, b->sizeHint().height());
+    }
+    if (pause_btn_) {
+        pause_btn_->setText(kResumeCaption);
+        const QSize resume = pause_btn_->sizeHint();
+        pause_btn_->setText(kPauseCaption);
+        height = qMax(height, resume.height());
+        pause_btn_->setMinimumWidth(qMax(resume.width(), pause_btn_->sizeHint().width()));
+    }
+    for (QPushButton* b : {pause_btn_, stop_btn_})
+        if (b) b->setMinimumHeight(height);
+
     // Presses on these start a drag; the counter swallows its own so that it never does.
     frame_->installEventFilter(this);
     handle_->installEventFilter(this);

@@ -109,7 +109,9 @@ TEST_P(FloatingBarSizes, FontsAndPaddingsFollowTheTable) {
     bare_handle.ensurePolished();
     EXPECT_EQ(handle->sizeHint().width() - bare_handle.sizeHint().width(), 2 * s.handle_padx);
     EXPECT_EQ(handle->sizeHint().height() - bare_handle.sizeHint().height(), 4);
-    QPushButton* stop = bar.stop_button();
+    FloatingBar record(Mode::Record, c.key, std::nullopt);
+    record.show();
+    QPushButton* stop = record.stop_button();
     QPushButton bare_stop(QStringLiteral("■"));
     bare_stop.setFont(stop->font());
     bare_stop.setStyleSheet(
@@ -117,6 +119,14 @@ TEST_P(FloatingBarSizes, FontsAndPaddingsFollowTheTable) {
     bare_stop.ensurePolished();
     EXPECT_EQ(stop->width() - bare_stop.sizeHint().width(), 2 * s.button_padx + 2);
     EXPECT_EQ(stop->height() - bare_stop.sizeHint().height(), 2 * s.button_pady + 4);
+
+    // In play mode the two buttons share one height, and pausing does not resize the bar.
+    EXPECT_EQ(bar.pause_button()->height(), bar.stop_button()->height());
+    EXPECT_GE(bar.stop_button()->height(), stop->height());
+    const QSize before = bar.size();
+    bar.set_paused(true);
+    QApplication::processEvents();
+    EXPECT_EQ(bar.size(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FloatingBarSizes,
