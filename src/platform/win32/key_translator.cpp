@@ -1,0 +1,145 @@
+#include "platform/win32/key_translator.h"
+
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_keys.h"
+
+namespace vo::platform::win32 {
+namespace {
+
+constexpr UINT kKeepKeyboardState = 0x4;  // ToUnicodeEx: leave the dead-key state alone
+
+bool is_down_now(int vk) {
+    return (GetAsyncKeyState(vk) & 0x8000) != 0;
+}
+
+// Some input sources report the generic modifier codes; the left and right keys are separate
+// keys here.
+std::uint32_t sided(const HookedKey& event) {
+    const bool extended = (event.flags & LLKHF_EXTENDED) != 0;
+    switch (event.vk) {
+        case VK_SHIFT:
+            return (event.scan & 0xFF) == 0x36 ? VK_RSHIFT : VK_LSHIFT;
+        case VK_CONTROL:
+            return extended ? VK_RCONTROL : VK_LCONTROL;
+        case VK_MENU:
+            return extended ? VK_RMENU : VK_LMENU;
+        default:
+            return event.vk & 0xFF;
+    }
+}
+
+}  // namespace
+
+void KeyTranslator::seed_from_system() {
+    shift_l_ = is_down_now(VK_LSHIFT);
+    shift_r_ = is_down_now(VK_RSHIFT);
+    alt_gr_ = is_down_now(VK_RMENU);
+    caps_lock_ = (GetKeyState(VK_CAPITAL) & 1) != 0;
+}
+
+std::wstring KeyTranslator::character_of(std::uint32_t vk, std::uint32_t scan, HKL layout,
+                                         bool shift, bool caps_lock, bool alt_gr) {
+    BYTE state[256] = {};
+    if (shift) state[VK_SHIFT] = state[VK_LSHIFT] = 0x80;
+    if (caps_lock) state[VK_CAPITAL] = 0x01;
+    if (alt_gr) state[VK_CONTROL] = state[VK_LCONTROL] = state[VK_MENU] = state[VK_RMENU] = 0x80;
+    if (scan == 0) scan = MapVirtualKeyExW(vk, MAPVK_VK_TO_VSC, layout);
+    wchar_t buffer[8] = {};
+    int count = ToUnicodeEx(vk, scan, state, buffer, 8, kKeepKeyboardState, layout);
+    // A dead key gives -1 and its spacing form, which is what it is recorded as.
+    if (count < 0) count = buffer[0] ? 1 : 0;
+    if (count <= 0) return {};
+    std::wstring text(buffer, static_cast<std::size_t>(count));
+    for (wchar_t c : text)
+        if (c < 0x20 || c == 0x7F) return {};  // control characters are not texts
+    return text;
+}
+
+std::optional<Key> KeyTranslator::packet(const HookedKey& event) {
+    // Characters typed with KEYEVENTF_UNICODE: the UTF-16 unit is in the scan code.
+    const auto unit = static_cast<wchar_t>(event.scan & 0xFFFF);
+    wchar_t& pending = high_surrogate_[event.up ? 1 : 0];
+    if (IS_HIGH_SURROGATE(unit)) {
+        pending = unit;
+        return std::nullopt;
+    }
+    std::wstring text;
+    if (IS_LOW_SURROGATE(unit)) {
+        if (!pending) return std::nullopt;
+        text = {pending, unit};
+    } else {
+        text = {unit};
+    }
+    pending = 0;
+    std::string utf8 = to_utf8(text);
+    if (utf8.empty()) return std::nullopt;
+    return Key::character(std::move(utf8));
+}
+
+void KeyTranslator::follow_modifiers(const HookedKey& event, bool repeat) {
+    const bool down = !event.up;
+    switch (event.vk) {
+        case VK_LSHIFT:
+            shift_l_ = down;
+            break;
+        case VK_RSHIFT:
+            shift_r_ = down;
+            break;
+        case VK_RMENU:
+            alt_gr_ = down;
+            break;
+        case VK_CAPITAL:
+            if (down && !repeat) caps_lock_ = !caps_lock_;
+            break;
+        default:
+            break;
+    }
+}
+
+std::optional<Key> KeyTranslator::translate(const HookedKey& hooked, HKL layout) {
+    if (hooked.vk == VK_PACKET) return packet(hooked);
+    HookedKey event = hooked;
+    event.vk = sided(hooked);
+    const std::uint32_t vk = event.vk;
+
+    const bool repeat = !event.up && down_[vk];
+    follow_modifiers(event, repeat);
+    if (repeat) return std::nullopt;
+
+    if (event.up) {
+        down_[vk] = false;
+        if (pressed_as_[vk]) {
+            Key key = std::move(*pressed_as_[vk]);
+            pressed_as_[vk].reset();
+            return key;
+        }
+    }
+
+    const bool extended = (event.flags & LLKHF_EXTENDED) != 0;
+    std::optional<SpecialKey> special = special_key_for(vk, event.scan, extended);
+    std::optional<Key> key;
+    if (special && *special != SpecialKey::Space) {
+        key = Key::special(*special);
+    } else {
+        const bool shift = shift_l_ || shift_r_;
+        std::wstring text = character_of(vk, event.scan, layout, shift, caps_lock_, alt_gr_);
+        // Right Alt on a layout without AltGr: the plain character, as for Control and Alt.
+        if (text.empty() && alt_gr_)
+            text = character_of(vk, event.scan, layout, shift, caps_lock_, false);
+        std::string utf8 = to_utf8(text);
+        if (!utf8.empty()) {
+            key = Key::character(std::move(utf8));
+        } else if (special) {
+            key = Key::special(*special);
+        } else {
+            key = Key::code(vk);
+        }
+    }
+    if (!event.up) {
+        down_[vk] = true;
+        pressed_as_[vk] = key;
+    }
+    return key;
+}
+
+}  // namespace vo::platform::win32
