@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 #include <memory>
 
+#include "recording_prompts.h"
+#include "ui/event_dialog.h"
+#include "ui/floating_bar.h"
+
+// Last: Xlib defines macros such as KeyPress.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-
-#include "ui/floating_bar.h"
 
 // Under a real window manager: minimising the main window must leave the bar on screen.
 namespace vo::ui {
@@ -65,11 +69,13 @@ protected:
         return false;
     }
 
-    bool transient(QWidget* w) {
+    Window transient_for(QWidget* w) {
         Window for_window = None;
-        return XGetTransientForHint(dpy.get(), static_cast<Window>(w->winId()), &for_window) &&
-               for_window != None;
+        if (!XGetTransientForHint(dpy.get(), static_cast<Window>(w->winId()), &for_window))
+            return None;
+        return for_window;
     }
+    bool transient(QWidget* w) { return transient_for(w) != None; }
 
     // Waits (loosely) until `done` holds, syncing with the server between looks.
     template <class F>
@@ -120,6 +126,22 @@ TEST_F(FloatingBarWm, BarStaysVisibleWhileTheMainWindowIsMinimised) {
     QPointer<FloatingBar> alive(bar);
     main.reset();
     EXPECT_TRUE(alive.isNull()) << "the bar goes with its owner";
+}
+
+TEST_F(FloatingBarWm, EditorIsAModalTopmostWindowOfTheMainWindow) {
+    QWidget main;
+    main.resize(400, 300);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    test::RecordingPrompts prompts;
+    EventDialog dialog(
+        &main, std::nullopt, [](MacroEvent) { return true; }, prompts);
+    dialog.show();
+    ASSERT_TRUE(eventually([&] { return viewable(&dialog); }));
+    EXPECT_EQ(transient_for(&dialog), static_cast<Window>(main.winId()));
+    EXPECT_TRUE(eventually([&] { return has_state(&dialog, "_NET_WM_STATE_ABOVE"); }));
+    EXPECT_TRUE(has_state(&dialog, "_NET_WM_STATE_MODAL"));
+    EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
 }
 
 }  // namespace
