@@ -134,12 +134,46 @@ private:
     [[noreturn]] void fail(simdjson::error_code e) {
         if (e == simdjson::UTF8_ERROR) throw invalid_utf8_error();
         if (e == simdjson::EMPTY) throw not_json_error(kCauseEmpty);
+        // Errors found before the walk began (an unclosed string, say) have no place.
+        // simdjson reports text after the document as an unclosed list: tell them apart.
+        if (e == simdjson::INCOMPLETE_ARRAY_OR_OBJECT) fail_structure();
+        if (!started_) throw not_json_error(cause_of(e));
         const char* at = nullptr;
         std::size_t offset = text_.size();
         if (doc_.current_location().get(at) == simdjson::SUCCESS && at >= text_.data() &&
             at <= text_.data() + text_.size())
             offset = static_cast<std::size_t>(at - text_.data());
         throw not_json_error_at(cause_of(e), text_, offset);
+    }
+
+    // Finds where the brackets go wrong: text after the root closes, a closer that does not
+    // match, or the end of the text with lists or objects still open.
+    [[noreturn]] void fail_structure() {
+        std::string closers;
+        bool in_string = false;
+        for (std::size_t i = 0; i < text_.size(); ++i) {
+            const char c = text_[i];
+            if (in_string) {
+                if (c == '\\')
+                    ++i;
+                else if (c == '"')
+                    in_string = false;
+                continue;
+            }
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+            if (closers.empty() && i > 0 && text_.find_first_not_of(" \t\n\r") < i)
+                throw not_json_error_at(kCauseTrailing, text_, i);
+            if (c == '"') {
+                in_string = true;
+            } else if (c == '[' || c == '{') {
+                closers += c == '[' ? ']' : '}';
+            } else if (c == ']' || c == '}') {
+                if (closers.empty() || closers.back() != c)
+                    throw not_json_error_at(kCauseUnexpected, text_, i);
+                closers.pop_back();
+            }
+        }
+        throw not_json_error_at(kCauseTruncated, text_, text_.size());
     }
 
     EventList read_list(od::array& arr, int depth) {
@@ -387,6 +421,7 @@ private:
     simdjson::padded_string copy_;
     od::parser parser_;
     od::document doc_;
+    bool started_ = false;
 };
 
 }  // namespace

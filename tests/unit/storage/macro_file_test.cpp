@@ -1,0 +1,616 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "storage/macro_file.h"
+#include "storage/macro_reader.h"
+#include "test_files.h"
+
+namespace vo {
+namespace {
+
+using test::run_python;
+
+// What the program writes for each document of a list, by Python's json module; the outputs
+// are separated by NUL characters.
+constexpr const char* kPythonMacroWriter = R"(import json, sys
+with open(sys.argv[1], encoding="utf-8") as f:
+    docs = json.load(f)
+sys.stdout.reconfigure(encoding="utf-8")
+for text in docs:
+    d = json.loads(text)
+    ev = d["events"] if isinstance(d, dict) else d
+    json.dump({"app": "Vantorix Ostrelo Pro", "version": "3.0", "events": ev}, sys.stdout, indent=2, ensure_ascii=False)
+    sys.stdout.write("\0")
+)";
+
+struct LayoutRow {
+    const char* name;
+    const char* input;
+    const char* expected;
+    bool python_agrees = true;
+};
+
+const LayoutRow kLayoutRows[] = {
+    {"all_types",
+     R"({"app": "Vantorix Ostrelo Pro", "version": "3.0", "events": [{"type": "mouse_move", "time": 0.1234, "x": 10, "y": 20}, {"type": "mouse_click", "time": 0.5, "x": 10, "y": 20, "button": "left", "pressed": true}, {"type": "mouse_click", "time": 0.6, "x": 10, "y": 20, "button": "left", "pressed": false}, {"type": "mouse_scroll", "time": 1.0, "x": 3, "y": 4, "dx": 0, "dy": -1}, {"type": "key_press", "time": 2.25, "key": "ç"}, {"type": "key_release", "time": 2.3, "key": "Key.f8"}]})",
+     R"({
+  "app": "Vantorix Ostrelo Pro",
+  "version": "3.0",
+  "events": [
+    {
+      "type": "mouse_move",
+      "time": 0.1234,
+      "x": 10,
+      "y": 20
+    },
+    {
+      "type": "mouse_click",
+      "time": 0.5,
+      "x": 10,
+      "y": 20,
+      "button": "left",
+      "pressed": true
+    },
+    {
+      "type": "mouse_click",
+      "time": 0.6,
+      "x": 10,
+      "y": 20,
+      "button": "left",
+      "pressed": false
+    },
+    {
+      "type": "mouse_scroll",
+      "time": 1.0,
+      "x": 3,
+      "y": 4,
+      "dx": 0,
+      "dy": -1
+    },
+    {
+      "type": "key_press",
+      "time": 2.25,
+      "key": "ç"
+    },
+    {
+      "type": "key_release",
+      "time": 2.3,
+      "key": "Key.f8"
+    }
+  ]
+})"},
+    {"unknown_member_in_middle",
+     R"([{"type": "mouse_click", "time": 1.5, "x": 1, "note": "olá", "y": 2, "button": "left", "pressed": true}])",
+     R"({
+  "app": "Vantorix Ostrelo Pro",
+  "version": "3.0",
+  "events": [
+    {
+      "type": "mouse_click",
+      "time": 1.5,
+      "x": 1,
+      "note": "olá",
+      "y": 2,
+      "button": "left",
+      "pressed": true
+    }
+  ]
+})"},
+    {"five_against_five_point_zero",
+     R"({"events": [{"type": "mouse_move", "time": 5, "x": 1, "y": 2}, {"type": "mouse_move", "time": 5.0, "x": 1, "y": 2}, {"type": "mouse_move", "time": 5.5, "x": 1.0, "y": 2}]})",
+     R"({
+  "app": "Vantorix Ostrelo Pro",
+  "version": "3.0",
+  "events": [
+    {
+      "type": "mouse_move",
+      "time": 5,
+      "x": 1,
+      "y": 2
+    },
+    {
+      "type": "mouse_move",
+      "time": 5.0,
+      "x": 1,
+      "y": 2
+    },
+    {
+      "type": "mouse_move",
+      "time": 5.5,
+      "x": 1.0,
+      "y": 2
+    }
+  ]
+})"},
+    {"exponent_forms",
+     R"([{"type": "key_press", "time": 0.00001, "key": "a"}, {"type": "key_press", "time": 1e16, "key": "b"}, {"type": "key_press", "time": 0.0001, "key": "c"}, {"type": "key_press", "time": 12345678901234567890.0, "key": "d"}, {"type": "key_press", "time": 9999999999999998.0, "key": "e"}])",
+     R"({
+  "app": "Vantorix Ostrelo Pro",
+  "version": "3.0",
+  "events": [
+    {
+      "type": "key_press",
+      "time": 1e-05,
+      "key": "a"
+    },
+    {
+      "type": "key_press",
+      "time": 1e+16,
+      "key": "b"
+    },
+    {
+      "type": "key_press",
+      "time": 0.0001,
+      "key": "c"
+    },
+    {
+      "type": "key_press",
+      "time": 1.2345678901234567e+19,
+      "key": "d"
+    },
+    {
+      "type": "key_press",
+      "time": 9999999999999998.0,
+      "key": "e"
+    }
+  ]
+})"},
+    {"negative_numbers",
+     R"([{"type": "mouse_scroll", "time": -0.0, "x": -5, "y": -2147483648, "dx": -3, "dy": -1}, {"type": "mouse_move", "time": -1.5e-07, "x": -1, "y": 0}, {"type": "mouse_move", "time": 1.0, "x": -0, "y": 3000000000}])",
+     R"({
+  "app": "Vantorix Ostrelo Pro",
+  "version": "3.0",
+  "events": [
+    {
+      "type": "mouse_scroll",
+      "time": -0.0,
+      "x": -5,
+      "y": -2147483648,
+      "dx": -3,
+      "dy": -1
+    },
+    {
+      "type": "mouse_move",
+      "time": -1.5e-07,
+      "x": -1,
+      "y": 0
+    },
+    {
+      "type": "mouse_move",
+      "time": 1.0,
+      "x": 0,
+      "y": 3000000000
+    }
+  ]
+})"},
+    {"empty_events", R"({"app": "x", "version": "3.0", "events": []})",
+     R"({
+  "app": "Vantorix Ostrelo Pro",
+  "version": "3.0",
+  "events": []
+})"},
+    {"empty_bare_list", R"([])",
+     R"({
+  "app": "Vantorix Ostrelo Pro",
+  "version": "3.0",
+  "events": []
+})"},
+    {"unknown_type_nested",
+     R"([{"type": "gesture", "time": 2.0, "pts": [1, 2, {"a": null, "b": [], "c": {}}], "on": false}, {"type": 7, "time": 3.0}])",
+     R"({
+  "app": "Vantorix Ostrelo Pro",
+  "version": "3.0",
+  "events": [
+    {
+      "type": "gesture",
+      "time": 2.0,
+      "pts": [
+        1,
+        2,
+        {
+          "a": null,
+          "b": [],
+          "c": {}
+        }
+      ],
+      "on": false
+    },
+    {
+      "type": 7,
+      "time": 3.0
+    }
+  ]
+})"},
+    {"escapes",
+     R"([{"type": "key_press", "time": 1.0, "key": "\""}, {"type": "key_press", "time": 1.0, "key": "\\"}, {"type": "key_press", "time": 1.0, "key": "\n\t\r\b\f\u0001\u007f"}, {"type": "key_press", "time": 1.0, "key": "\ud83d\ude00 ç\u00e7 /\/"}])",
+     R"({
+  "app": "Vantorix Ostrelo Pro",
+  "version": "3.0",
+  "events": [
+    {
+      "type": "key_press",
+      "time": 1.0,
+      "key": "\""
+    },
+    {
+      "type": "key_press",
+      "time": 1.0,
+      "key": "\\"
+    },
+    {
+      "type": "key_press",
+      "time": 1.0,
+      "key": "\n\t\r\b\f\u0001"
+    },
+    {
+      "type": "key_press",
+      "time": 1.0,
+      "key": "😀 çç //"
+    }
+  ]
+})"},
+    {"any_app_and_version",
+     R"({"app": 5, "events": [{"type": "mouse_move", "time": 0.1, "x": 1, "y": 2}], "version": null, "extra": {"deep": [1, {"k": true}]}})",
+     R"({
+  "app": "Vantorix Ostrelo Pro",
+  "version": "3.0",
+  "events": [
+    {
+      "type": "mouse_move",
+      "time": 0.1,
+      "x": 1,
+      "y": 2
+    }
+  ]
+})"},
+    {"duplicate_and_reordered",
+     R"([{"type": "mouse_move", "time": 1.0, "x": 1, "y": 2, "x": 3}, {"time": 1.0, "type": "mouse_move", "y": 2, "x": 1}, {"type": "key_press", "time": 1.0, "key": 5}])",
+     R"({
+  "app": "Vantorix Ostrelo Pro",
+  "version": "3.0",
+  "events": [
+    {
+      "type": "mouse_move",
+      "time": 1.0,
+      "x": 3,
+      "y": 2
+    },
+    {
+      "time": 1.0,
+      "type": "mouse_move",
+      "y": 2,
+      "x": 1
+    },
+    {
+      "type": "key_press",
+      "time": 1.0,
+      "key": 5
+    }
+  ]
+})"},
+    {"wide_integers",
+     R"([{"type": "x", "time": 1.0, "u": 18446744073709551615, "i": -9223372036854775808, "f": 1.7976931348623157e308, "t": 5e-324}])",
+     R"({
+  "app": "Vantorix Ostrelo Pro",
+  "version": "3.0",
+  "events": [
+    {
+      "type": "x",
+      "time": 1.0,
+      "u": 18446744073709551615,
+      "i": -9223372036854775808,
+      "f": 1.7976931348623157e+308,
+      "t": 5e-324
+    }
+  ]
+})"},
+    {"later_events_member_wins",
+     R"({"events": [{"type": "mouse_move", "time": 1.0, "x": 1, "y": 2}], "events": [{"type": "mouse_move", "time": 9.0, "x": 9, "y": 9}]})",
+     R"({
+  "app": "Vantorix Ostrelo Pro",
+  "version": "3.0",
+  "events": [
+    {
+      "type": "mouse_move",
+      "time": 9.0,
+      "x": 9,
+      "y": 9
+    }
+  ]
+})"},
+    // Python keeps integers of any size; ours become reals.
+    {"beyond_64_bits",
+     R"([{"type": "x", "time": 1.0, "big": 123456789012345678901234567890, "neg": -99999999999999999999}])",
+     R"({
+  "app": "Vantorix Ostrelo Pro",
+  "version": "3.0",
+  "events": [
+    {
+      "type": "x",
+      "time": 1.0,
+      "big": 1.2345678901234568e+29,
+      "neg": -1e+20
+    }
+  ]
+})",
+     false},
+    // Python refuses a byte-order mark; Notepad writes one.
+    {"byte_order_mark", "\xEF\xBB\xBF[]",
+     R"({
+  "app": "Vantorix Ostrelo Pro",
+  "version": "3.0",
+  "events": []
+})",
+     false},
+};
+
+std::vector<MacroReaderKind> available_readers() {
+    std::vector<MacroReaderKind> kinds;
+    for (auto k : {MacroReaderKind::Simdjson, MacroReaderKind::Sax})
+        if (macro_reader_available(k)) kinds.push_back(k);
+    return kinds;
+}
+
+std::string reader_name(const testing::TestParamInfo<MacroReaderKind>& info) {
+    return info.param == MacroReaderKind::Simdjson ? "simdjson" : "sax";
+}
+
+class MacroReaderTest : public testing::TestWithParam<MacroReaderKind> {
+protected:
+    EventList parse(std::string_view text) const {
+        return parse_macro_text(text, text.size(), GetParam());
+    }
+
+    // The error text for a refused document; "" when it was accepted.
+    std::string refusal(std::string_view text) const {
+        try {
+            parse(text);
+        } catch (const MacroFileError& e) {
+            return e.what();
+        }
+        return "";
+    }
+};
+
+TEST_P(MacroReaderTest, WritesTheLayoutOfPythonsJsonModule) {
+    for (const LayoutRow& row : kLayoutRows) {
+        SCOPED_TRACE(row.name);
+        const EventList events = parse(row.input);
+        const std::string text = macro_document_text(events);
+        EXPECT_EQ(text, row.expected);
+        // Read back and written again, nothing changes.
+        EXPECT_EQ(macro_document_text(parse(text)), text);
+    }
+}
+
+TEST_P(MacroReaderTest, UsualRecordsAreCompactAndUnusualOnesKeepTheirMembers) {
+    const EventList events = parse(R"([
+        {"type": "mouse_move", "time": 0.5, "x": 1, "y": 2},
+        {"type": "mouse_click", "time": 0.6, "x": 1, "y": 2, "button": "right", "pressed": false},
+        {"type": "mouse_scroll", "time": 0.7, "x": 1, "y": 2, "dx": 0, "dy": 1},
+        {"type": "key_press", "time": 0.8, "key": "Key.esc"},
+        {"type": "mouse_move", "time": 1, "x": 1, "y": 2},
+        {"type": "mouse_move", "time": 1.0, "x": 1, "y": 2, "z": 3},
+        {"type": "dance", "time": 1.0}])");
+    ASSERT_EQ(events.size(), 7u);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(events[i].is_compact()) << i;
+    for (std::size_t i = 4; i < 7; ++i) EXPECT_FALSE(events[i].is_compact()) << i;
+    EXPECT_EQ(events[1].type(), EventType::MouseClick);
+    EXPECT_EQ(events[1].text(), "right");
+    EXPECT_FALSE(events[1].pressed());
+    EXPECT_EQ(events[2].dy(), 1);
+    EXPECT_EQ(events[3].text(), "Key.esc");
+    EXPECT_EQ(events[4].get_int("y"), 2);
+    EXPECT_EQ(events[5].get_int("z"), 3);
+    EXPECT_EQ(events[6].type_name(), "dance");
+    EXPECT_DOUBLE_EQ(events[6].time(), 1.0);
+}
+
+struct RefusalRow {
+    const char* name;
+    std::string input;
+    std::string error;  // the whole text, or its start when it ends in "..."
+};
+
+std::string nested(std::size_t depth, std::string_view inner = "") {
+    return std::string(depth, '[') + std::string(inner) + std::string(depth, ']');
+}
+
+const std::string kMove = R"({"type": "mouse_move", "time": 1.0, "x": 1, "y": 2})";
+const std::string kNotJson = "O arquivo não é um JSON válido: ";
+
+const std::vector<RefusalRow>& refusal_rows() {
+    static const std::vector<RefusalRow> rows = {
+        {"empty", "", kNotJson + "o arquivo está vazio."},
+        {"blank", " \n\t", kNotJson + "o arquivo está vazio."},
+        {"not_json", "isto não é json", kNotJson + "..."},
+        {"truncated", "[" + kMove + ", {\"type\": \"mouse_mo", kNotJson + "..."},
+        {"truncated_after_list", "{\"events\": [" + kMove + "]", kNotJson + "..."},
+        {"trailing_text", "[" + kMove + "] x", kNotJson + "..."},
+        {"two_documents", "[] []", kNotJson + "..."},
+        {"nan_literal", "[{\"type\": \"x\", \"time\": NaN}]", kNotJson + "..."},
+        {"number_too_large", "[{\"type\": \"x\", \"time\": 1e400}]", kNotJson + "..."},
+        {"lone_surrogate", "[{\"type\": \"key_press\", \"time\": 1.0, \"key\": \"\\ud800\"}]",
+         kNotJson + "..."},
+        {"bad_in_ignored_member", "{\"app\": [1, 2 x], \"events\": []}", kNotJson + "..."},
+        {"invalid_utf8", "[{\"type\": \"key_press\", \"time\": 1.0, \"key\": \"\xFF\"}]",
+         "O arquivo não é um texto UTF-8 válido."},
+        {"overlong_utf8", "[{\"type\": \"key_press\", \"time\": 1.0, \"key\": \"\xC0\xAF\"}]",
+         "O arquivo não é um texto UTF-8 válido."},
+        {"encoded_surrogate",
+         "[{\"type\": \"key_press\", \"time\": 1.0, \"key\": \"\xED\xA0\x80\"}]",
+         "O arquivo não é um texto UTF-8 válido."},
+        {"letter_outside_strings", "[\xC3\xA7]", kNotJson + "..."},
+        {"no_events_member", "{\"app\": \"Vantorix Ostrelo Pro\", \"version\": \"3.0\"}",
+         "O arquivo não contém uma lista de eventos."},
+        {"events_is_object", "{\"events\": {\"0\": " + kMove + "}}",
+         "O arquivo não contém uma lista de eventos."},
+        {"events_is_number", "{\"events\": 5}", "O arquivo não contém uma lista de eventos."},
+        {"number_document", "5", "O arquivo não contém uma lista de eventos."},
+        {"text_document", "\"events\"", "O arquivo não contém uma lista de eventos."},
+        {"null_document", "null", "O arquivo não contém uma lista de eventos."},
+        {"element_is_number", "[" + kMove + ", 5]", "O evento 2 não é um objeto."},
+        {"element_is_list", "{\"events\": [[" + kMove + "]]}", "O evento 1 não é um objeto."},
+        {"element_is_null", "[" + kMove + ", " + kMove + ", null]", "O evento 3 não é um objeto."},
+        {"missing_time", R"([{"type": "mouse_move", "x": 1, "y": 2}])",
+         "O evento 1 não tem o campo \"time\"."},
+        {"text_time", R"([{"type": "mouse_move", "time": "1.0", "x": 1, "y": 2}])",
+         "O campo \"time\" do evento 1 não é um número."},
+        {"boolean_time", R"([{"type": "key_press", "time": true, "key": "a"}])",
+         "O campo \"time\" do evento 1 não é um número."},
+        {"null_time", R"([{"type": "key_press", "time": null, "key": "a"}])",
+         "O campo \"time\" do evento 1 não é um número."},
+        {"missing_type", R"([{"time": 1.0, "x": 1, "y": 2}])",
+         "O evento 1 não tem o campo \"type\"."},
+        {"click_without_pressed",
+         "[" + kMove + ", " + kMove + ", " + kMove +
+             R"(, {"type": "mouse_click", "time": 1.0, "x": 1, "y": 2, "button": "left"}])",
+         "O evento 4 não tem o campo \"pressed\"."},
+        {"click_without_button",
+         R"([{"type": "mouse_click", "time": 1.0, "x": 1, "y": 2, "pressed": true}])",
+         "O evento 1 não tem o campo \"button\"."},
+        {"move_without_y", R"([{"type": "mouse_move", "time": 1.0, "x": 1}])",
+         "O evento 1 não tem o campo \"y\"."},
+        {"scroll_without_x", R"([{"type": "mouse_scroll", "time": 1.0, "y": 1, "dx": 0, "dy": 1}])",
+         "O evento 1 não tem o campo \"x\"."},
+        {"deep_list_as_document", nested(100000), "O evento 1 não é um objeto."},
+        {"deep_ignored_member", "{\"app\": " + nested(100000) + ", \"events\": []}",
+         kNotJson + "há listas ou objetos aninhados demais."},
+        {"deep_inside_record", "[{\"type\": \"x\", \"time\": 1.0, \"d\": " + nested(100000) + "}]",
+         kNotJson + "há listas ou objetos aninhados demais."},
+        {"deep_unclosed", std::string(100000, '['), "O ..."},
+        {"deep_objects",
+         "{\"app\": " +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 100000; ++i) s += "{\"a\": ";
+                 return s + "1" + std::string(100000, '}');
+             }() +
+             ", \"events\": []}",
+         kNotJson + "há listas ou objetos aninhados demais."},
+    };
+    return rows;
+}
+
+TEST_P(MacroReaderTest, RefusesWhatDoesNotQualifyAndSaysWhy) {
+    for (const RefusalRow& row : refusal_rows()) {
+        SCOPED_TRACE(row.name);
+        const std::string error = refusal(row.input);
+        ASSERT_FALSE(error.empty()) << "accepted";
+        if (row.error.size() > 3 && row.error.ends_with("...")) {
+            const std::string start = row.error.substr(0, row.error.size() - 3);
+            EXPECT_EQ(error.substr(0, start.size()), start) << error;
+        } else {
+            EXPECT_EQ(error, row.error);
+        }
+    }
+}
+
+TEST_P(MacroReaderTest, SyntaxErrorsNameTheCauseAndTheLine) {
+    EXPECT_EQ(refusal("[\n" + kMove + "] x"),
+              kNotJson + "há texto depois do fim do documento (linha 2, coluna " +
+                  std::to_string(kMove.size() + 3) + ").");
+    const std::string truncated = refusal("{\"events\": [\n" + kMove + ",\n");
+    EXPECT_EQ(truncated.substr(0, kNotJson.size()), kNotJson);
+    EXPECT_NE(truncated.find("termina antes da hora"), std::string::npos) << truncated;
+}
+
+TEST_P(MacroReaderTest, NestingJustUnderTheLimitIsKept) {
+    const std::string doc = "[{\"type\": \"x\", \"time\": 1.0, \"d\": " + nested(500, "7") + "}]";
+    const EventList events = parse(doc);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(macro_document_text(parse(macro_document_text(events))), macro_document_text(events));
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, MacroReaderTest, testing::ValuesIn(available_readers()),
+                         reader_name);
+
+// The expected bytes of the table are what Python writes (where python3 is at hand).
+TEST(MacroDocument, ExpectedBytesAgreeWithPython) {
+    Json inputs = Json::array();
+    std::vector<const LayoutRow*> rows;
+    for (const LayoutRow& row : kLayoutRows) {
+        if (!row.python_agrees) continue;
+        inputs.push_back(row.input);
+        rows.push_back(&row);
+    }
+    const auto python = run_python(kPythonMacroWriter, inputs.dump());
+    if (!python) GTEST_SKIP() << "no python3 here";
+    std::size_t start = 0;
+    for (const LayoutRow* row : rows) {
+        SCOPED_TRACE(row->name);
+        const std::size_t end = python->find('\0', start);
+        ASSERT_NE(end, std::string::npos) << *python;
+        EXPECT_EQ(python->substr(start, end - start), row->expected);
+        start = end + 1;
+    }
+}
+
+TEST(MacroDocument, ParseUsesTheDefaultReader) {
+    const EventList events = parse_macro_document("[" + kMove + "]");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].x(), 1);
+    EXPECT_THROW(parse_macro_document("[1]"), MacroFileError);
+}
+
+TEST(MacroDocument, RecordsBuiltInMemoryAreWrittenInTheirUsualOrder) {
+    const EventList events = {
+        MacroEvent::move(0.1, 5, 6), MacroEvent::click(0.25, 5, 6, "left", true),
+        MacroEvent::scroll(1.0, 5, 6, 0, -2), MacroEvent::key(EventType::KeyPress, 2.0, "ç"),
+        MacroEvent::key(EventType::KeyRelease, 1e-05, "Key.shift")};
+    const std::string text = macro_document_text(events);
+    EXPECT_EQ(text, R"({
+  "app": "Vantorix Ostrelo Pro",
+  "version": "3.0",
+  "events": [
+    {
+      "type": "mouse_move",
+      "time": 0.1,
+      "x": 5,
+      "y": 6
+    },
+    {
+      "type": "mouse_click",
+      "time": 0.25,
+      "x": 5,
+      "y": 6,
+      "button": "left",
+      "pressed": true
+    },
+    {
+      "type": "mouse_scroll",
+      "time": 1.0,
+      "x": 5,
+      "y": 6,
+      "dx": 0,
+      "dy": -2
+    },
+    {
+      "type": "key_press",
+      "time": 2.0,
+      "key": "ç"
+    },
+    {
+      "type": "key_release",
+      "time": 1e-05,
+      "key": "Key.shift"
+    }
+  ]
+})");
+    // The compact writer and the generic one agree.
+    EventList full;
+    for (const MacroEvent& e : events) {
+        Json j = e.to_json();
+        j["extra"] = 1;
+        full.push_back(MacroEvent::from_json(j));
+    }
+    std::string expected = text;
+    for (std::size_t pos = 0; (pos = expected.find("\n    }", pos)) != std::string::npos; pos += 20)
+        expected.insert(pos, ",\n      \"extra\": 1");
+    EXPECT_EQ(macro_document_text(full), expected);
+}
+
+}  // namespace
+}  // namespace vo
