@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include "app_harness.h"
+#include "ui/palette.h"
+
+namespace {
+
+using vo::MacroApp;
+using vo::MacroEvent;
+using vo::test::AppHarness;
+using vo::test::read_text;
+using vo::test::status_color;
+using vo::test::status_text;
+using vo::test::write_text;
+using Kind = vo::test::ScriptedPrompts::Kind;
+
+QString qpath(const std::filesystem::path& p) {
+    return QString::fromStdU16String(p.u16string());
+}
+
+class Documents : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app = h.start();
+        ASSERT_TRUE(h.wait_ready());
+    }
+    void add_two() {
+        app->events.append(MacroEvent::click(0.5, 10, 20, "left", true));
+        app->events.append(MacroEvent::key(vo::EventType::KeyPress, 1.25, "ç"));
+        app->dirty = true;
+    }
+
+    AppHarness h;
+    MacroApp* app = nullptr;
+};
+
+TEST_F(Documents, SaveAsWritesTheFileAndTheHeaderLosesItsDot) {
+    add_two();
+    EXPECT_EQ(app->header_texts().first, QStringLiteral("Macro sem título •"));
+    const auto target = h.file("novo.json");
+    h.prompts->save_answers.push_back(qpath(target));
+
+    app->save_macro_as();
+
+    const auto dialogs = h.prompts->calls_of(Kind::SavePath);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].text, QStringLiteral("Vantorix Macro (*.json)"));
+    EXPECT_EQ(dialogs[0].default_suffix, QStringLiteral("json"));
+    EXPECT_EQ(app->current_file, target);
+    EXPECT_FALSE(app->dirty);
+    EXPECT_EQ(app->header_texts(),
+              std::make_pair(QStringLiteral("novo.json"), QStringLiteral("2 eventos • 1.25 s")));
+    EXPECT_EQ(status_text(*app), QStringLiteral("Salvo: novo.json"));
+    EXPECT_EQ(status_color(*app), vo::ui::ACCENT);
+    const std::string text = read_text(target);
+    EXPECT_EQ(
+        text.rfind(
+            "{\n  \"app\": \"Vantorix Ostrelo Pro\",\n  \"version\": \"3.0\",\n  \"events\": [", 0),
+        0u);
+    EXPECT_NE(text.find("\"key\": \"ç\""), std::string::npos);
+}
+
+TEST_F(Documents, SaveOfAnEmptyTimelineSaysThereIsNothingToSave) {
+    app->dirty = true;
+    app->save_macro();  // no file yet: goes to "save as"
+    const auto infos = h.prompts->calls_of(Kind::Info);
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0].title, QStringLiteral("Salvar"));
+    EXPECT_EQ(infos[0].text, QStringLiteral("Não há eventos para salvar."));
+    EXPECT_TRUE(h.prompts->calls_of(Kind::SavePath).empty());
+    EXPECT_TRUE(app->dirty);
+    EXPECT_FALSE(app->current_file);
+}
+
+TEST_F(Documents, CancelledSaveDialogChangesNothing) {
+    add_two();
+    h.prompts->save_answers.push_back(std::nullopt);
+    app->save_macro_as();
+    EXPECT_TRUE(app->dirty);
+    EXPECT_FALSE(app->current_file);
+    EXPECT_TRUE(h.prompts->calls_of(Kind::Error).empty());
+}
+
+TEST_F(Documents, WriteErrorKeepsDirtyAndTakesTheChosenPath) {
+    add_two();
+    const auto target = h.file("no-such-folder/x.json");
+    h.prompts->save_answers.push_back(qpath(target));
+    app->save_macro_as();
+    const auto errors = h.prompts->calls_of(Kind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].title, QStringLiteral("Erro ao salvar"));
+    EXPECT_FALSE(errors[0].text.isEmpty());
+    EXPECT_TRUE(app->dirty);
+    EXPECT_EQ(app->current_file, target);
+    EXPECT_EQ(app->header_texts().first, QStringLiteral("x.json •"));
+    EXPECT_EQ(status_text(*app), QStringLiteral("Pronto. Sistema totalmente carregado."));
+}
+
+TEST_F(Documents, ArrayShapedFileOpensAndIsSavedBackAsAnObject) {
+    const auto path = h.file("lista.json");
+    write_text(path, R"([{"type": "mouse_move", "time": 0.5, "x": 1, "y": 2},
+                        {"type": "key_press", "time": 0.75, "key": "a", "extra": [1, 2]}])");
+    h.prompts->open_answers.push_back(qpath(path));
+
+    app->load_macro();
+
+    const auto dialogs = h.prompts->calls_of(Kind::OpenPath);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].text, QStringLiteral("Vantorix Macro (*.json);;Todos os arquivos (*.*)"));
+    EXPECT_EQ(app->events.size(), 2u);
+    EXPECT_EQ(app->current_file, path);
+    EXPECT_FALSE(app->dirty);
+    EXPECT_EQ(status_text(*app), QStringLiteral("Carregado: lista.json  (2 eventos)"));
+    EXPECT_EQ(status_color(*app), vo::ui::ACCENT);
+
+    app->save_macro();
+    const std::string text = read_text(path);
+    EXPECT_EQ(text.rfind("{\n  \"app\": \"Vantorix Ostrelo Pro\"", 0), 0u);
+    EXPECT_NE(text.find("\"extra\""), std::string::npos);  // unknown members survive
+    EXPECT_TRUE(h.prompts->calls_of(Kind::SavePath).empty());
+}
+
+TEST_F(Documents, FailedOpenKeepsTimelineFileAndDirtyFlag) {
+    add_two();
+    const auto previous = h.file("antes.json");
+    app->current_file = previous;
+    const auto bad = h.file("ruim.json");
+    for (const char* content :
+         {"{ not json", R"({"events": [{"type": "mouse_click", "time": 1.0}]})", R"("texto")"}) {
+        write_text(bad, content);
+        h.prompts->yes_no_answers.push_back(true);  // discard the unsaved changes
+        h.prompts->open_answers.push_back(qpath(bad));
+        app->load_macro();
+        EXPECT_EQ(app->events.size(), 2u) << content;
+        EXPECT_EQ(app->current_file, previous) << content;
+        EXPECT_TRUE(app->dirty) << content;
+    }
+    const auto errors = h.prompts->calls_of(Kind::Error);
+    ASSERT_EQ(errors.size(), 3u);
+    for (const auto& e : errors) {
+        EXPECT_EQ(e.title, QStringLiteral("Erro ao abrir"));
+        EXPECT_FALSE(e.text.isEmpty());
+    }
+    // A file that is not there at all.
+    h.prompts->yes_no_answers.push_back(true);
+    h.prompts->open_answers.push_back(qpath(h.file("sumiu.json")));
+    app->load_macro();
+    EXPECT_EQ(h.prompts->calls_of(Kind::Error).size(), 4u);
+    EXPECT_EQ(app->events.size(), 2u);
+}
+
+TEST_F(Documents, UnsavedChangesAreOnlyDiscardedOnYes) {
+    add_two();
+    h.prompts->yes_no_answers = {false, false};
+    app->load_macro();
+    app->new_macro();
+    const auto questions = h.prompts->calls_of(Kind::YesNo);
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0].title, QStringLiteral("Abrir"));
+    EXPECT_EQ(questions[1].title, QStringLiteral("Novo macro"));
+    EXPECT_EQ(questions[1].text, QStringLiteral("Descartar alterações não salvas?"));
+    EXPECT_TRUE(h.prompts->calls_of(Kind::OpenPath).empty());
+    EXPECT_EQ(app->events.size(), 2u);
+
+    h.prompts->yes_no_answers = {true};
+    app->current_file = h.file("a.json");
+    app->new_macro();
+    EXPECT_EQ(app->events.size(), 0u);
+    EXPECT_FALSE(app->current_file);
+    EXPECT_FALSE(app->dirty);
+    EXPECT_EQ(status_text(*app), QStringLiteral("Novo macro criado."));
+    EXPECT_EQ(status_color(*app), vo::ui::TXT_MUTED);
+    EXPECT_EQ(app->header_texts(), std::make_pair(QStringLiteral("Macro sem título"),
+                                                  QStringLiteral("0 eventos • 0.00 s")));
+}
+
+TEST_F(Documents, CancelledOpenDialogChangesNothing) {
+    add_two();
+    h.prompts->yes_no_answers.push_back(true);
+    h.prompts->open_answers.push_back(std::nullopt);
+    app->load_macro();
+    EXPECT_EQ(app->events.size(), 2u);
+    EXPECT_TRUE(app->dirty);
+    EXPECT_TRUE(h.prompts->calls_of(Kind::Error).empty());
+}
+
+TEST_F(Documents, EmptyEventsOpensSaveWritesItBackSaveAsRefuses) {
+    const auto path = h.file("vazio.json");
+    write_text(path, R"({"app": 5, "version": null, "events": []})");
+    h.prompts->open_answers.push_back(qpath(path));
+    app->load_macro();
+    ASSERT_EQ(app->current_file, path);
+    EXPECT_EQ(status_text(*app), QStringLiteral("Carregado: vazio.json  (0 eventos)"));
+
+    app->save_macro();
+    EXPECT_EQ(
+        read_text(path),
+        "{\n  \"app\": \"Vantorix Ostrelo Pro\",\n  \"version\": \"3.0\",\n  \"events\": []\n}");
+
+    app->save_macro_as();
+    const auto infos = h.prompts->calls_of(Kind::Info);
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0].text, QStringLiteral("Não há eventos para salvar."));
+    EXPECT_EQ(h.prompts->unanswered, 0);
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "app_harness.h"
+
+namespace {
+
+using vo::MacroApp;
+using vo::test::AppHarness;
+using vo::test::read_text;
+using vo::test::write_text;
+
+// Starts a window on `h`'s home (with its settings file, if any) and waits until it is ready.
+MacroApp& started(AppHarness& h) {
+    MacroApp* app = h.start();
+    EXPECT_TRUE(h.wait_ready());
+    return *app;
+}
+
+void close_and_wait(AppHarness& h) {
+    h.app->close();
+    ASSERT_TRUE(h.app_destroyed());
+}
+
+TEST(Settings, FirstStartShowsTheDefaults) {
+    AppHarness h;
+    MacroApp& app = started(h);
+    EXPECT_FALSE(std::filesystem::exists(app.settings_file()));
+    EXPECT_EQ(app.settings_file(), h.file(".vantorix_ostrelo.json"));
+    EXPECT_EQ(app.opt_loops.text(), "1");
+    EXPECT_EQ(app.opt_speed.text(), "1.0");
+    EXPECT_EQ(app.opt_loop_delay.text(), "0.5");
+    EXPECT_TRUE(app.opt_record_scroll.get());
+    EXPECT_FALSE(app.opt_record_move.get());
+    EXPECT_TRUE(app.opt_ignore_hotkeys.get());
+    EXPECT_FALSE(app.float_pos);
+    EXPECT_EQ(app.float_size, "medium");
+}
+
+TEST(Settings, ABadSpeedKeepsTheThreeBooleansAndDefaultsTheRest) {
+    AppHarness h;
+    write_text(
+        h.file(".vantorix_ostrelo.json"),
+        R"({"record_move": true, "record_scroll": false, "ignore_hotkeys": false, "speed": "rápido",)"
+        R"( "loop_delay": 2.0, "loops": 5, "float_size": "large", "float_x": 5, "float_y": 6})");
+    MacroApp& app = started(h);
+    EXPECT_TRUE(app.opt_record_move.get());
+    EXPECT_FALSE(app.opt_record_scroll.get());
+    EXPECT_FALSE(app.opt_ignore_hotkeys.get());
+    EXPECT_EQ(app.opt_speed.read_real(), 1.0);
+    EXPECT_EQ(app.opt_loop_delay.read_real(), 0.5);
+    EXPECT_EQ(app.opt_loops.read_int(), 1);
+    EXPECT_EQ(app.float_size, "medium");
+    EXPECT_FALSE(app.float_pos);
+}
+
+TEST(Settings, BarSizeAndPositionAreRead) {
+    AppHarness h;
+    write_text(h.file(".vantorix_ostrelo.json"),
+               R"({"speed": 2.5, "float_size": "large", "float_x": 100.7, "float_y": -20})");
+    MacroApp& app = started(h);
+    EXPECT_EQ(app.opt_speed.read_real(), 2.5);
+    EXPECT_EQ(app.float_size, "large");
+    EXPECT_EQ(app.float_pos, std::make_pair(100, -20));
+}
+
+TEST(Settings, CloseWritesTheOptionsAndTheNextStartReadsThem) {
+    AppHarness h;
+    {
+        MacroApp& app = started(h);
+        app.opt_speed.set_text("2.5");
+        app.opt_loops.set_text("3");
+        app.opt_record_move.set(true);
+        app.float_size = "small";
+        app.float_pos = std::make_pair(40, 60);
+        close_and_wait(h);
+    }
+    const std::string text = read_text(h.file(".vantorix_ostrelo.json"));
+    EXPECT_NE(text.find("\"speed\": 2.5"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"float_x\": 40"), std::string::npos) << text;
+
+    MacroApp& again = started(h);
+    EXPECT_EQ(again.opt_speed.read_real(), 2.5);
+    EXPECT_EQ(again.opt_loops.read_int(), 3);
+    EXPECT_TRUE(again.opt_record_move.get());
+    EXPECT_EQ(again.float_size, "small");
+    EXPECT_EQ(again.float_pos, std::make_pair(40, 60));
+}
+
+TEST(Settings, ANonNumberInRepetitionsAtCloseWritesNothing) {
+    AppHarness h;
+    const std::string before = R"({"speed": 2.0})";
+    write_text(h.file(".vantorix_ostrelo.json"), before);
+    MacroApp& app = started(h);
+    app.opt_loops.set_text("muitas");
+    close_and_wait(h);
+    EXPECT_EQ(read_text(h.file(".vantorix_ostrelo.json")), before);
+}
+
+TEST(Settings, EndlessPassesAreOffAtEveryStart) {
+    AppHarness h;
+    {
+        MacroApp& app = started(h);
+        app.opt_infinite_loop.set(true);
+        close_and_wait(h);
+    }
+    EXPECT_EQ(read_text(h.file(".vantorix_ostrelo.json")).find("infinite"), std::string::npos);
+    MacroApp& again = started(h);
+    EXPECT_FALSE(again.opt_infinite_loop.get());
+}
+
+}  // namespace
