@@ -40,6 +40,7 @@ ServerLink::ServerLink(const std::string& display_name) : connection_(display_na
 ServerLink::~ServerLink() {
     stop_ = true;
     thread_.join();
+    if (connection_.lost()) return;
     XDestroyWindow(connection_.get(), window_);
     XSync(connection_.get(), False);
 }
@@ -66,6 +67,10 @@ void ServerLink::calibrate() {
 void ServerLink::run() {
     auto next_calibration = ServerClock::Clock::now() + kCalibrationPeriod;
     while (!stop_) {
+        if (connection_.lost()) {
+            std::this_thread::sleep_for(10ms);
+            continue;
+        }
         if (ServerClock::Clock::now() >= next_calibration) {
             calibrate();
             next_calibration = ServerClock::Clock::now() + kCalibrationPeriod;

@@ -1,6 +1,7 @@
 #include "platform/x11/spare_key_pool.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
@@ -38,7 +39,7 @@ SpareKeyPool::~SpareKeyPool() {
             slot.down = false;
             slot.last_use = Clock::now();
         }
-        if (slot.keysym != 0) latest = std::max(latest, slot.last_use);
+        if (slot.lower != 0) latest = std::max(latest, slot.last_use);
     }
     XFlush(display_);
     lock.unlock();
@@ -73,7 +74,7 @@ bool SpareKeyPool::claim_more() {
             const auto kc = static_cast<unsigned>(code);
             if (claimed.contains(kc)) continue;
             claimed.insert(kc);
-            slots_.push_back(Slot{kc, 0, false, {}});
+            slots_.push_back(Slot{kc, 0, 0, false, {}});
             found = true;
         }
     }
@@ -83,29 +84,32 @@ bool SpareKeyPool::claim_more() {
 }
 
 void SpareKeyPool::map(Slot& slot, KeysymValue keysym) {
-    // The same keysym on both levels: Shift and Caps Lock leave it alone.
-    KeySym row[2] = {keysym, keysym};
+    // A caseless keysym goes on both levels, so Shift and Caps Lock leave it alone.
+    KeySym lower = NoSymbol, upper = NoSymbol;
+    XConvertCase(keysym, &lower, &upper);
+    KeySym row[2] = {lower, upper};
     XChangeKeyboardMapping(display_, static_cast<int>(slot.keycode), 2, row, 1);
-    slot.keysym = keysym;
+    slot.lower = lower;
+    slot.upper = upper;
 }
 
 void SpareKeyPool::restore(Slot& slot) {
-    if (slot.keysym == 0) return;
+    if (slot.lower == 0) return;
     KeySym row[1] = {NoSymbol};
     XChangeKeyboardMapping(display_, static_cast<int>(slot.keycode), 1, row, 1);
-    slot.keysym = 0;
+    slot.lower = slot.upper = 0;
 }
 
 unsigned SpareKeyPool::acquire(KeysymValue keysym, std::unique_lock<std::mutex>& lock) {
     auto mapped = [this, keysym]() -> Slot* {
         for (Slot& slot : slots_)
-            if (slot.keysym == keysym) return &slot;
+            if (slot.lower != 0 && (slot.lower == keysym || slot.upper == keysym)) return &slot;
         return nullptr;
     };
     Slot* slot = mapped();
     while (slot == nullptr) {
         auto free_slot =
-            std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.keysym == 0; });
+            std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.lower == 0; });
         if (free_slot != slots_.end()) {
             map(*free_slot, keysym);
             slot = &*free_slot;
@@ -148,7 +152,7 @@ void SpareKeyPool::run() {
         std::optional<Clock::time_point> next;
         bool restored = false;
         for (Slot& slot : slots_) {
-            if (slot.keysym == 0 || slot.down) continue;
+            if (slot.lower == 0 || slot.down) continue;
             const auto due = slot.last_use + kKeep;
             if (due <= now) {
                 restore(slot);

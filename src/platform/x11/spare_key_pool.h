@@ -40,7 +40,9 @@ public:
 private:
     struct Slot {
         unsigned keycode = 0;
-        KeysymValue keysym = 0;  // 0: restored
+        // A letter is mapped with both its cases, so Caps Lock acts on it as on any letter.
+        KeysymValue lower = 0;  // 0: restored
+        KeysymValue upper = 0;
         bool down = false;
         Clock::time_point last_use{};
     };

@@ -2,6 +2,8 @@
 
 #include <X11/Xlib.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <mutex>
 
@@ -20,7 +22,9 @@ int ignore_error(Display*, XErrorEvent*) {
 int ignore_io_error(Display*) {
     return 0;
 }
-void keep_running(Display*, void*) {}
+void keep_running(Display*, void* lost) {
+    *static_cast<std::atomic<bool>*>(lost) = true;
+}
 
 void prepare_xlib() {
     static std::once_flag once;
@@ -47,11 +51,18 @@ X11Connection::X11Connection(const std::string& display_name) : name_(display_na
     display_ = XOpenDisplay(name_.c_str());
     if (display_ == nullptr)
         throw PlatformError("Não foi possível conectar ao servidor X (" + name_ + ").");
-    XSetIOErrorExitHandler(display_, keep_running, nullptr);
+    XSetIOErrorExitHandler(display_, keep_running, &lost_);
 }
 
 X11Connection::~X11Connection() {
-    if (display_ != nullptr) XCloseDisplay(display_);
+    if (display_ == nullptr) return;
+    if (lost_) {
+        // Xlib may still hold its internal locks from the failed read; closing would wait on
+        // them for good. Only the socket is given back.
+        close(ConnectionNumber(display_));
+        return;
+    }
+    XCloseDisplay(display_);
 }
 
 }  // namespace vo::platform

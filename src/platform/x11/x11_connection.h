@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 struct _XDisplay;
@@ -21,12 +22,16 @@ public:
     // The name the connection was opened with, to open siblings on the same server.
     const std::string& name() const { return name_; }
 
+    // The server went away; the connection is of no further use.
+    bool lost() const { return lost_; }
+
     // DISPLAY, or throws PlatformError when it is not set.
     static std::string default_display_name();
 
 private:
     _XDisplay* display_ = nullptr;
     std::string name_;
+    std::atomic<bool> lost_{false};
 };
 
 }  // namespace vo::platform

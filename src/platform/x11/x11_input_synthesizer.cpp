@@ -2,6 +2,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <xkbcommon/xkbcommon.h>
@@ -115,12 +116,14 @@ void X11InputSynthesizer::read_keymap_changes() {
 
 void X11InputSynthesizer::move_pointer(int x, int y) {
     std::lock_guard lock(mutex_);
+    if (connection_.lost()) return;
     XTestFakeMotionEvent(connection_.get(), -1, x, y, CurrentTime);
     XFlush(connection_.get());
 }
 
 void X11InputSynthesizer::button(std::string_view name, bool press) {
     std::lock_guard lock(mutex_);
+    if (connection_.lost()) return;
     XTestFakeButtonEvent(connection_.get(), button_number(name), press ? True : False, CurrentTime);
     XFlush(connection_.get());
 }
@@ -132,21 +135,23 @@ void X11InputSynthesizer::click(unsigned button) {
 
 void X11InputSynthesizer::scroll(int dx, int dy) {
     std::lock_guard lock(mutex_);
+    if (connection_.lost()) return;
     for (int i = 0; i < std::abs(dy); ++i) click(dy > 0 ? 4 : 5);
     for (int i = 0; i < std::abs(dx); ++i) click(dx > 0 ? 7 : 6);
     XFlush(connection_.get());
 }
 
-std::optional<X11InputSynthesizer::Placement> X11InputSynthesizer::place(
-    std::span<const KeysymValue> keysyms) {
-    Display* dpy = connection_.get();
+X11InputSynthesizer::KeyboardState X11InputSynthesizer::current_state() {
     XkbStateRec state{};
-    unsigned mods = 0;
-    unsigned group = 0;
-    if (XkbGetState(dpy, XkbUseCoreKbd, &state) == Success) {
-        mods = state.mods;
-        group = state.group;
-    }
+    if (XkbGetState(connection_.get(), XkbUseCoreKbd, &state) != Success) return {};
+    return KeyboardState{state.mods, state.group};
+}
+
+std::optional<X11InputSynthesizer::Placement> X11InputSynthesizer::place(
+    std::span<const KeysymValue> keysyms, KeyboardState state) {
+    Display* dpy = connection_.get();
+    const unsigned mods = state.mods;
+    const unsigned group = state.group;
     // Fewest added modifiers first. Caps Lock is part of `mods`, so when it is on, Shift is
     // what turns a letter back to the case asked for.
     const std::array<unsigned, 4> extras{0, ShiftMask, level3_mask_, ShiftMask | level3_mask_};
@@ -173,14 +178,23 @@ bool X11InputSynthesizer::press(const Key& key, std::span<const KeysymValue> key
                                 std::unique_lock<std::mutex>& lock) {
     Display* dpy = connection_.get();
     read_keymap_changes();
+    const KeyboardState state = current_state();
     unsigned keycode = 0;
     unsigned extra = 0;
-    if (auto placement = place(keysyms)) {
+    if (auto placement = place(keysyms, state)) {
         keycode = placement->keycode;
         extra = placement->extra_mods;
     } else {
-        keycode = spares_->acquire(keysyms.front(), lock);
+        const KeysymValue keysym = keysyms.front();
+        keycode = spares_->acquire(keysym, lock);
         if (keycode == 0) return false;
+        // A lent keycode holds a letter as lower and upper case: pick the case with Shift,
+        // as Caps Lock leaves it.
+        KeySym lower = NoSymbol, upper = NoSymbol;
+        XConvertCase(keysym, &lower, &upper);
+        const bool shifted = (state.mods & ShiftMask) != 0;
+        const bool upper_now = shifted != ((state.mods & LockMask) != 0);
+        if (lower != upper && (keysym == upper) != upper_now && !shifted) extra = ShiftMask;
     }
     const bool shift = (extra & ShiftMask) != 0 && shift_keycode_ != 0;
     const bool level3 = level3_mask_ != 0 && (extra & level3_mask_) != 0;
@@ -206,7 +220,7 @@ bool X11InputSynthesizer::release(const Key& key, std::span<const KeysymValue> k
         held_.erase(it);
     } else {
         read_keymap_changes();
-        auto placement = place(keysyms);
+        auto placement = place(keysyms, current_state());
         if (!placement) return true;  // on no keycode, so it cannot be down
         keycode = placement->keycode;
     }
@@ -218,6 +232,7 @@ bool X11InputSynthesizer::release(const Key& key, std::span<const KeysymValue> k
 
 bool X11InputSynthesizer::key(const Key& key, bool press_it) {
     std::unique_lock lock(mutex_);
+    if (connection_.lost()) return false;
     switch (key.kind()) {
         case Key::Kind::Code: {
             const auto code = key.code_value();

@@ -33,9 +33,15 @@ private:
         unsigned extra_mods = 0;
     };
 
+    struct KeyboardState {
+        unsigned mods = 0;
+        unsigned group = 0;
+    };
+
     void read_keymap_changes();
+    KeyboardState current_state();
     void read_modifier_keys();
-    std::optional<Placement> place(std::span<const KeysymValue> keysyms);
+    std::optional<Placement> place(std::span<const KeysymValue> keysyms, KeyboardState state);
     bool press(const Key& key, std::span<const KeysymValue> keysyms,
                std::unique_lock<std::mutex>& lock);
     bool release(const Key& key, std::span<const KeysymValue> keysyms);
