@@ -76,6 +76,7 @@ def wait_until(predicate, timeout, what, interval=0.05):
 
 
 def run(*cmd, check_rc=True):
+    cmd = [str(c) for c in cmd]
     out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=30)
     if check_rc and out.returncode != 0:
         raise Failure(f"{' '.join(cmd)} failed ({out.returncode}): {out.stderr.strip()}")
@@ -204,7 +205,10 @@ class App:
         self.stderr_path = self.stdout_path[:-4] + ".err"
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("QT_", "XDG_", "WAYLAND")) and k != "SESSION_MANAGER"}
-        env.update(HOME=home, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        runtime = os.path.join(workdir, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        env.update(HOME=home, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8",
+                   LC_ALL="C.UTF-8")
         self.started = time.monotonic()
         with open(self.stdout_path, "w") as out, open(self.stderr_path, "w") as err:
             self.proc = subprocess.Popen([ARGS.app], cwd=workdir, env=env, stdout=out, stderr=err,

@@ -312,6 +312,7 @@ int run_windows(const char* pid_text) {
     Atom wm_state = XInternAtom(dpy, "WM_STATE", False);
     Atom opacity = XInternAtom(dpy, "_NET_WM_WINDOW_OPACITY", False);
     Atom active = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
+    Atom net_wm_icon = XInternAtom(dpy, "_NET_WM_ICON", False);
 
     std::vector<unsigned long> active_ids = cardinal_property(dpy, root, active, XA_WINDOW);
     std::vector<Window> all;
@@ -336,6 +337,7 @@ int run_windows(const char* pid_text) {
         states += "]";
         auto wm = cardinal_property(dpy, w, wm_state, wm_state);
         auto op = cardinal_property(dpy, w, opacity, XA_CARDINAL);
+        const bool has_icon = !cardinal_property(dpy, w, net_wm_icon, XA_CARDINAL).empty();
         const char* map_state = wa.map_state == IsViewable     ? "viewable"
                                 : wa.map_state == IsUnviewable ? "unviewable"
                                                                : "unmapped";
@@ -352,6 +354,7 @@ int run_windows(const char* pid_text) {
                (op.empty()
                     ? std::string("null")
                     : std::to_string(static_cast<double>(op[0] & 0xffffffffUL) / 4294967295.0)) +
+               ", \"icon\": " + (has_icon ? "true" : "false") +
                ", \"active\": " + (!active_ids.empty() && active_ids[0] == w ? "true" : "false") +
                "}";
     }
