@@ -4,6 +4,7 @@
 // drifts from its recorded length ÷ speed.
 //
 //   vo_playback_bench [--records N] [--speed S] [--mode fake|x11|both] [--seed N]
+//                     [--awake-us N]   (the clock's awake window before each deadline)
 //
 // The x11 mode drives the real X11 synthesiser on $DISPLAY (use a private Xvfb: see run.sh)
 // while an independent XRecord listener watches what arrives.
@@ -175,20 +176,23 @@ void report(const char* what, const std::vector<double>& lateness_ms, double dri
 }
 
 struct RunResult {
-    std::vector<SteadyClock::time_point> first_calls, due;
+    std::vector<SteadyClock::time_point> first_calls, due, done;
     SteadyClock::time_point pass_start;
 };
+
+std::chrono::microseconds awake_window = SteadyPlaybackClock::default_awake_window;
 
 RunResult replay(const EventList& list, double speed, platform::InputSynthesizer& inner) {
     Timeline timeline;
     timeline.adopt(list);
     StampingObserver observer(list.size());
     StampingSynth synth(inner, observer.replayed(), list.size());
-    SteadyPlaybackClock clock;
+    SteadyPlaybackClock clock(awake_window);
     Player player(timeline, synth, observer, clock);
     player.start({1, false, speed, 0.0});
     player.join();
-    return {synth.first_calls(), due_moments(list, speed, observer), observer.pass_start()};
+    return {synth.first_calls(), due_moments(list, speed, observer), observer.done(),
+            observer.pass_start()};
 }
 
 void print_run(const char* what, const EventList& list, double speed, const RunResult& run) {
@@ -198,21 +202,38 @@ void print_run(const char* what, const EventList& list, double speed, const RunR
     const double length = list.back().time() / speed;
     const double drift = ms(run.first_calls.back() - run.pass_start) - length * 1000.0;
     report(what, late, drift, length, list.size());
+    // The drift is the sum of the lateness and of the replay times, which the timing model does
+    // not make up.
+    std::vector<double> replay_ms;
+    double replay_total = 0;
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        replay_ms.push_back(ms(run.done[k] - run.first_calls[k]));
+        replay_total += replay_ms.back();
+    }
+    const Figures f = summarise(replay_ms);
+    std::printf("%-34s %5zu records  replay time median %.3f ms  p99 %.3f ms  total %.3f ms\n", "",
+                list.size(), f.median, f.p99, replay_total);
 }
 
 #ifdef VO_BENCH_WITH_PLATFORM
 void run_x11(const EventList& list, double speed) {
     std::mutex mutex;
-    std::vector<SteadyClock::time_point> seen;
-    auto note = [&](SteadyClock::time_point when) {
+    std::vector<std::pair<EventType, SteadyClock::time_point>> seen;
+    auto note = [&](EventType type, SteadyClock::time_point when) {
         std::lock_guard lock(mutex);
-        seen.push_back(when);
+        seen.emplace_back(type, when);
     };
     platform::ListenerCallbacks callbacks;
-    callbacks.on_move = [&](const platform::MoveEvent& e) { note(e.when); };
-    callbacks.on_click = [&](const platform::ClickEvent& e) { note(e.when); };
-    callbacks.on_key_press = [&](const platform::KeyEvent& e) { note(e.when); };
-    callbacks.on_key_release = [&](const platform::KeyEvent& e) { note(e.when); };
+    callbacks.on_move = [&](const platform::MoveEvent& e) { note(EventType::MouseMove, e.when); };
+    callbacks.on_click = [&](const platform::ClickEvent& e) {
+        note(EventType::MouseClick, e.when);
+    };
+    callbacks.on_key_press = [&](const platform::KeyEvent& e) {
+        note(EventType::KeyPress, e.when);
+    };
+    callbacks.on_key_release = [&](const platform::KeyEvent& e) {
+        note(EventType::KeyRelease, e.when);
+    };
     auto listener = platform::create_input_listener(std::move(callbacks));
     auto synth = platform::create_input_synthesizer();
     listener->start();
@@ -227,16 +248,22 @@ void run_x11(const EventList& list, double speed) {
     listener->stop();
     print_run("x11 synthesiser (calls)", list, speed, run);
 
+    // Match each record with the next event of its kind (a click also moves the pointer).
     std::lock_guard lock(mutex);
-    if (seen.size() != list.size()) {
-        std::printf("x11 listener saw %zu events for %zu records; no arrival figures\n",
-                    seen.size(), list.size());
-        return;
-    }
     std::vector<double> late;
-    for (std::size_t k = 0; k < list.size(); ++k) late.push_back(ms(seen[k] - run.due[k]));
+    std::size_t j = 0;
+    SteadyClock::time_point last_arrival;
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        while (j < seen.size() && seen[j].first != list[k].type()) ++j;
+        if (j == seen.size()) {
+            std::printf("x11 listener: record %zu never arrived; no arrival figures\n", k);
+            return;
+        }
+        last_arrival = seen[j++].second;
+        late.push_back(ms(last_arrival - run.due[k]));
+    }
     const double length = list.back().time() / speed;
-    const double drift = ms(seen.back() - run.pass_start) - length * 1000.0;
+    const double drift = ms(last_arrival - run.pass_start) - length * 1000.0;
     report("x11 listener (arrivals, 1 ms res.)", late, drift, length, list.size());
 }
 #endif
@@ -264,19 +291,23 @@ int main(int argc, char** argv) {
         } else if (arg == "--mode" && value) {
             mode = value;
             ++i;
+        } else if (arg == "--awake-us" && value) {
+            awake_window = std::chrono::microseconds(std::max(0, std::atoi(value)));
+            ++i;
         } else if (arg == "--seed" && value) {
             seed = static_cast<unsigned>(std::atoi(value));
             ++i;
         } else {
             std::fprintf(stderr,
-                         "usage: %s [--records N] [--speed S] [--mode fake|x11|both] [--seed N]\n",
+                         "usage: %s [--records N] [--speed S] [--mode fake|x11|both] [--seed N]\n"
+                         "       [--awake-us N]\n",
                          argv[0]);
             return 2;
         }
     }
     const EventList list = make_timeline(records, seed);
-    std::printf("timeline: %d records, gaps 1-59 ms, %.1f s at speed %.2f\n", records,
-                list.back().time(), speed);
+    std::printf("timeline: %d records, gaps 1-59 ms, %.1f s at speed %.2f, awake window %lld us\n",
+                records, list.back().time(), speed, static_cast<long long>(awake_window.count()));
 
     if (mode == "fake" || mode == "both") {
         vo::testing::FakeSynthesizer fake;

@@ -16,9 +16,12 @@ public:
     virtual ~PlaybackClock() = default;
 
     virtual time_point now() = 0;
-    // Returns no earlier than the deadline; a deadline in the past returns at once.
+    // Returns no earlier than the deadline, a little later when the system is slow to wake the
+    // thread; a deadline in the past returns at once. For polling steps.
     virtual void sleep_until(time_point deadline) = 0;
     void sleep_for(duration d) { sleep_until(now() + d); }
+    // The same, returning as close to the deadline as the clock can: for a record's due moment.
+    virtual void sleep_until_precisely(time_point deadline) { sleep_until(deadline); }
 
     // Bracket one playback, on the playback thread (the real clock sharpens its timers).
     virtual void begin_playback() {}

@@ -145,7 +145,11 @@ void Player::wait_until(PlaybackClock::time_point end, bool pausable) {
             end += clock_.now() - paused_at;
             continue;
         }
-        clock_.sleep_until(std::min(now + step, end));
+        // Only the step that ends the wait needs to end on time.
+        if (end - now <= step)
+            clock_.sleep_until_precisely(end);
+        else
+            clock_.sleep_until(now + step);
     }
 }
 

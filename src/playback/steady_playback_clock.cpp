@@ -15,48 +15,54 @@ namespace vo {
 namespace {
 
 using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
 
-// How long before a deadline the coarse sleep hands over to the precise wait.
-constexpr auto precise_window = 2ms;
-
-void wait_precisely(PlaybackClock::time_point deadline) {
+// Sleeps until about `until`, waking no later than it except when the system is busy.
+void sleep_coarsely(PlaybackClock::time_point until) {
+    if (SteadyClock::now() >= until) return;
 #if defined(__linux__)
-    // steady_clock is CLOCK_MONOTONIC here; an absolute sleep wakes on a high-resolution timer
-    // and, with the timer slack lowered, within tens of microseconds.
-    const auto since_epoch = deadline.time_since_epoch();
+    // steady_clock is CLOCK_MONOTONIC: an absolute sleep, immune to interruptions.
+    const auto since_epoch = until.time_since_epoch();
     const auto secs = std::chrono::duration_cast<std::chrono::seconds>(since_epoch);
     timespec ts{};
     ts.tv_sec = static_cast<time_t>(secs.count());
     ts.tv_nsec = static_cast<long>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch - secs).count());
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
-        if (std::chrono::steady_clock::now() >= deadline) break;
+        if (SteadyClock::now() >= until) break;
     }
-#endif
-    // Windows (and any leftover): give the processor away until the deadline. The remaining
-    // time is under precise_window, so this never turns into a long busy wait.
-    while (std::chrono::steady_clock::now() < deadline) {
-#ifdef _WIN32
-        if (deadline - std::chrono::steady_clock::now() > 1200us)
-            Sleep(1);
-        else
-            SwitchToThread();
+#elif defined(_WIN32)
+    // With a 1 ms timer period Sleep(n) lasts n to n + 1 ms: stop 2 ms short.
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - SteadyClock::now());
+        if (left <= 2ms) break;
+        Sleep(static_cast<DWORD>((left - 2ms).count() > 0 ? (left - 2ms).count() : 1));
+    }
 #else
-        std::this_thread::yield();
+    std::this_thread::sleep_until(until);
 #endif
-    }
 }
 
 }  // namespace
 
+SteadyPlaybackClock::SteadyPlaybackClock(std::chrono::microseconds awake_window)
+    : awake_window_(awake_window) {}
+
 PlaybackClock::time_point SteadyPlaybackClock::now() {
-    return std::chrono::steady_clock::now();
+    return SteadyClock::now();
 }
 
 void SteadyPlaybackClock::sleep_until(time_point deadline) {
-    const auto coarse_end = deadline - precise_window;
-    if (std::chrono::steady_clock::now() < coarse_end) std::this_thread::sleep_until(coarse_end);
-    wait_precisely(deadline);
+    sleep_coarsely(deadline);
+    // Windows stops short of the deadline on purpose.
+    while (SteadyClock::now() < deadline) std::this_thread::yield();
+}
+
+void SteadyPlaybackClock::sleep_until_precisely(time_point deadline) {
+    sleep_coarsely(deadline - awake_window_);
+    // The last stretch awake: a timer wake-up alone is tens of microseconds late or worse.
+    while (SteadyClock::now() < deadline) std::this_thread::yield();
 }
 
 void SteadyPlaybackClock::begin_playback() {

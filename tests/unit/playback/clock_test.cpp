@@ -14,12 +14,17 @@ using namespace std::chrono_literals;
 TEST(SteadyPlaybackClock, NeverWakesBeforeTheDeadline) {
     SteadyPlaybackClock clock;
     clock.begin_playback();
-    for (std::chrono::microseconds wait : {0us, 300us, 1500us, 2500us, 7000us}) {
-        const auto deadline = clock.now() + wait;
-        clock.sleep_until(deadline);
-        const auto woke = clock.now();
-        EXPECT_GE(woke, deadline);
-        EXPECT_LT(woke - deadline, 50ms);  // far looser than the goal; machines are shared
+    for (bool precise : {false, true}) {
+        for (std::chrono::microseconds wait : {0us, 300us, 1500us, 2500us, 7000us}) {
+            const auto deadline = clock.now() + wait;
+            if (precise)
+                clock.sleep_until_precisely(deadline);
+            else
+                clock.sleep_until(deadline);
+            const auto woke = clock.now();
+            EXPECT_GE(woke, deadline);
+            EXPECT_LT(woke - deadline, 50ms);  // far looser than the goal; machines are shared
+        }
     }
     const auto before = clock.now();
     clock.sleep_until(before - 1s);  // a past deadline returns at once
