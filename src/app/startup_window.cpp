@@ -178,16 +178,16 @@ void StartupWindow::_finish_reveal() {
     } catch (...) {
     }
     try {
-        // Changing the frame hides the window; it comes back transparent, off-screen and without
-        // taking the focus from the main window.
+        // Transparent, 1x1 and off-screen. Changing the frame unmaps the window, and it is left
+        // unmapped: window managers pull an off-screen window back into view (openbox keeps its
+        // title bar at the top-left corner) and list a framed one in the task bar.
         setWindowFlag(Qt::FramelessWindowHint, false);
         setWindowOpacity(0.0);
         const auto geometry = WindowGeometry::parse(QString::fromLatin1(kHiddenGeometry));
         const QRect rect = geometry->resolve(primary_screen_size());
         resize(rect.size());
         move(rect.topLeft());
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        show();
+        hide();
     } catch (...) {
     }
 }

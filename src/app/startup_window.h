@@ -24,7 +24,7 @@ struct StartupEnv {
 
 // The root window. It shows the borderless loading popup while the main window is built behind
 // it, reveals the main window no earlier than 3 s after the popup opened, then lives on as an
-// invisible 1x1 window off-screen whose destruction ends the program.
+// invisible (transparent, 1x1, off-screen, unmapped) window whose destruction ends the program.
 class StartupWindow final : public QWidget {
     Q_OBJECT
 

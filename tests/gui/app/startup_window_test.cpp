@@ -146,8 +146,8 @@ TEST_F(StartupFixture, AfterTheRevealOnlyTheMainWindowIsVisible) {
     build_and_initialise(1.0);
     ASSERT_TRUE(time.run(2000));
     QCoreApplication::processEvents();
-
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
+
     std::vector<QWidget*> seen;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->isVisible() && w->windowOpacity() > 0.0 && screen.intersects(w->frameGeometry())) {
@@ -157,12 +157,17 @@ TEST_F(StartupFixture, AfterTheRevealOnlyTheMainWindowIsVisible) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen.front(), root->app.data());
 
+    // The root stays alive as the main window's owner: transparent, 1x1, off-screen, unmapped.
+    EXPECT_FALSE(root->isVisible());
     EXPECT_DOUBLE_EQ(root->windowOpacity(), 0.0);
     EXPECT_FALSE(root->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(root->size(), QSize(1, 1));
     // "-3000-3000": right and bottom edges 3000 px in from the screen's.
     EXPECT_EQ(root->pos(), QPoint(screen.width() - 3000 - 1, screen.height() - 3000 - 1));
-    EXPECT_FALSE(screen.intersects(root->frameGeometry()));
+    EXPECT_FALSE(screen.intersects(root->geometry()));
+    EXPECT_TRUE(root->app->isVisible());
+    EXPECT_TRUE(root->app->isActiveWindow() ||
+                QGuiApplication::platformName() == QLatin1String("offscreen"));
 }
 
 TEST_F(StartupFixture, DestroyingTheRootDestroysTheMainWindow) {
