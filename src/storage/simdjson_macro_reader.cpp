@@ -178,6 +178,9 @@ private:
 
     EventList read_list(od::array& arr, int depth) {
         EventList list;
+        // Counting first costs a quick pass and spares the vector's regrowth.
+        std::size_t count = 0;
+        if (arr.count_elements().get(count) == simdjson::SUCCESS) list.reserve(count);
         for (auto element_result : arr) {
             od::value v;
             check(std::move(element_result).get(v));
@@ -191,7 +194,6 @@ private:
             check_record(event, list.size() + 1);
             list.push_back(std::move(event));
         }
-        list.shrink_to_fit();
         return list;
     }
 
@@ -260,7 +262,7 @@ private:
             od::number_type nt;
             check(v.get_number_type().get(nt));
             if (nt != od::number_type::floating_point_number) return false;
-            check(v.get_double().get(p.time));
+            p.time = real(v);
             return true;
         }
         if (name == "button" || name == "key") {
@@ -278,14 +280,17 @@ private:
         od::number_type nt;
         check(v.get_number_type().get(nt));
         if (nt != od::number_type::signed_integer) return false;
-        consumed = number(v);
-        if (!consumed->is_number_integer() || consumed->is_number_unsigned()) return false;
-        const auto i = consumed->get<std::int64_t>();
-        if (i < std::numeric_limits<std::int32_t>::min() ||
-            i > std::numeric_limits<std::int32_t>::max())
+        std::int64_t i = 0;
+        if (v.get_int64().get(i) != simdjson::SUCCESS) {
+            consumed = number(v);  // beyond 64 bits: a real
             return false;
+        }
+        if (i < std::numeric_limits<std::int32_t>::min() ||
+            i > std::numeric_limits<std::int32_t>::max()) {
+            consumed = Json(i);
+            return false;
+        }
         p.ints[int_slot(name)] = static_cast<std::int32_t>(i);
-        consumed.reset();
         return true;
     }
 
@@ -321,10 +326,30 @@ private:
             std::uint64_t u;
             if (v.get_uint64().get(u) == simdjson::SUCCESS) return Json(u);
         }
+        return Json(real(v));
+    }
+
+    // simdjson 3.0 misreads some reals with more than 19 digits (-0.123456789012354775809 came
+    // out ten times smaller): those are converted again by the standard library.
+    double real(od::value& v) {
+        const std::string_view token = v.raw_json_token();
         double d;
         check(v.get_double().get(d));
+        std::size_t digits = 0;
+        for (char c : token) {
+            if (c >= '0' && c <= '9')
+                ++digits;
+            else if (c == 'e' || c == 'E' || c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
+                     c == ',' || c == ']' || c == '}')
+                break;
+        }
+        if (digits > 19) {
+            double exact;
+            const auto res = std::from_chars(token.data(), token.data() + token.size(), exact);
+            if (res.ec == std::errc()) d = exact;
+        }
         if (!std::isfinite(d)) fail(simdjson::NUMBER_ERROR);
-        return Json(d);
+        return d;
     }
 
     // `depth` counts the containers open around the value, itself included if it is one.

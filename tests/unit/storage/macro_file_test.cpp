@@ -320,6 +320,23 @@ const LayoutRow kLayoutRows[] = {
     }
   ]
 })"},
+    // More digits than a double holds (simdjson 3.0 alone misreads this one).
+    {"many_digits",
+     R"([{"type": "x", "time": -0.123456789012354775809}, {"type": "x", "time": 1.00000000000000000000001}])",
+     R"({
+  "app": "Vantorix Ostrelo Pro",
+  "version": "3.0",
+  "events": [
+    {
+      "type": "x",
+      "time": -0.12345678901235478
+    },
+    {
+      "type": "x",
+      "time": 1.0
+    }
+  ]
+})"},
     // Python keeps integers of any size; ours become reals.
     {"beyond_64_bits",
      R"([{"type": "x", "time": 1.0, "big": 123456789012345678901234567890, "neg": -99999999999999999999}])",

@@ -1,0 +1,159 @@
+// Load and save of a large macro against python3's json module on the same file.
+// Usage: vo_macro_file_bench [events]   (default 1,000,000)
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "storage/atomic_file.h"
+#include "storage/macro_file.h"
+#include "storage/macro_reader.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Bytes the allocator has handed out and not got back.
+long long heap_in_use() {
+#ifdef __GLIBC__
+    return static_cast<long long>(mallinfo2().uordblks + mallinfo2().hblkhd);
+#else
+    return 0;
+#endif
+}
+
+long long rss_bytes() {
+    std::ifstream statm("/proc/self/statm");
+    long long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * 4096;
+}
+
+vo::EventList generate(std::size_t n) {
+    static const char* const keys[] = {"a",         "e",         "s", "ç",     "Key.space",
+                                       "Key.enter", "Key.shift", "7", "Key.f8"};
+    static const char* const buttons[] = {"left", "right", "middle"};
+    std::mt19937_64 rng(42);
+    vo::EventList events;
+    events.reserve(n);
+    double t = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        t += 0.0001 * static_cast<double>(1 + rng() % 150);
+        const double time = std::round(t * 10000.0) / 10000.0;
+        const int x = static_cast<int>(rng() % 1920), y = static_cast<int>(rng() % 1080);
+        const auto kind = rng() % 100;
+        if (kind < 60) {
+            events.push_back(vo::MacroEvent::move(time, x, y));
+        } else if (kind < 70) {
+            events.push_back(vo::MacroEvent::click(time, x, y, buttons[rng() % 3], rng() % 2 == 0));
+        } else if (kind < 75) {
+            events.push_back(vo::MacroEvent::scroll(time, x, y, 0, rng() % 2 ? 1 : -1));
+        } else {
+            events.push_back(
+                vo::MacroEvent::key(rng() % 2 ? vo::EventType::KeyPress : vo::EventType::KeyRelease,
+                                    time, keys[rng() % 9]));
+        }
+    }
+    return events;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::size_t n = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
+    const fs::path dir =
+        fs::temp_directory_path() / ("vo-macro-bench-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "macro.json";
+
+    vo::EventList events = generate(n);
+    auto start = Clock::now();
+    vo::write_macro_file(file, events);
+    const double save_s = seconds_since(start);
+    events.clear();
+    events.shrink_to_fit();
+    const auto size = fs::file_size(file);
+
+    // Warm the page cache so both sides read from memory.
+    (void)vo::read_file_bytes(file);
+
+    const long long heap_before = heap_in_use();
+    const long long rss_before = rss_bytes();
+    start = Clock::now();
+    vo::EventList loaded = vo::read_macro_file(file);
+    const double load_s = seconds_since(start);
+    const long long heap_after = heap_in_use();
+    const long long rss_after = rss_bytes();
+    if (loaded.size() != n) {
+        std::fprintf(stderr, "loaded %zu of %zu events\n", loaded.size(), n);
+        return 1;
+    }
+
+    std::string text = vo::read_file_bytes(file);
+    start = Clock::now();
+    const vo::EventList by_sax = vo::parse_macro_text(text, text.size(), vo::MacroReaderKind::Sax);
+    const double sax_s = seconds_since(start);
+    text.clear();
+    text.shrink_to_fit();
+
+    start = Clock::now();
+    const std::string again = vo::macro_document_text(loaded);
+    const double text_s = seconds_since(start);
+
+    std::printf("file: %s, %.1f MB, %zu events\n", file.string().c_str(),
+                static_cast<double>(size) / 1e6, n);
+    std::printf("load (simdjson reader):   %.3f s\n", load_s);
+    std::printf("load (SAX reader):        %.3f s\n", sax_s);
+    std::printf("save (text + write):      %.3f s  (text alone %.3f s)\n", save_s, text_s);
+    std::printf("memory per loaded event:  %.1f bytes (allocator), %.1f bytes (RSS growth)\n",
+                static_cast<double>(heap_after - heap_before) / static_cast<double>(n),
+                static_cast<double>(rss_after - rss_before) / static_cast<double>(n));
+
+    const fs::path script = dir / "bench.py";
+    {
+        std::ofstream py(script);
+        py << "import json, sys, time\n"
+              "t = time.perf_counter()\n"
+              "with open(sys.argv[1], encoding='utf-8') as f:\n"
+              "    d = json.load(f)\n"
+              "load = time.perf_counter() - t\n"
+              "t = time.perf_counter()\n"
+              "with open(sys.argv[2], 'w', encoding='utf-8') as f:\n"
+              "    json.dump(d, f, indent=2, ensure_ascii=False)\n"
+              "save = time.perf_counter() - t\n"
+              "print(load, save)\n";
+    }
+    const std::string cmd = "python3 '" + script.string() + "' '" + file.string() + "' '" +
+                            (dir / "python.json").string() + "' > '" +
+                            (dir / "python.txt").string() + "'";
+    if (std::system(cmd.c_str()) == 0) {
+        std::ifstream result(dir / "python.txt");
+        double py_load = 0, py_save = 0;
+        result >> py_load >> py_save;
+        const bool same = vo::read_file_bytes(dir / "python.json") == again;
+        std::printf("python3 json.load:        %.3f s  (%.1fx slower)\n", py_load,
+                    py_load / load_s);
+        std::printf("python3 json.dump:        %.3f s  (%.1fx slower)\n", py_save,
+                    py_save / save_s);
+        std::printf("python3 wrote the same bytes: %s\n", same ? "yes" : "NO");
+    } else {
+        std::printf("python3 not available\n");
+    }
+    fs::remove_all(dir);
+    return 0;
+}
