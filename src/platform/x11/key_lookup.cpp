@@ -8,11 +8,13 @@
 
 #include <array>
 
+#include "platform/x11/keymap_watch.h"
 #include "platform/x11/keysym_table.h"
 
 namespace vo::platform {
 
 KeyLookup::KeyLookup(const std::string& display_name) : connection_(display_name) {
+    watch_keymap(connection_.get());
     read_modifiers();
 }
 
@@ -44,15 +46,7 @@ void KeyLookup::refresh() {
     // guarantees its MappingNotify is queued here before we look the key up.
     Display* dpy = connection_.get();
     XSync(dpy, False);
-    bool changed = false;
-    while (XPending(dpy) > 0) {
-        XEvent event;
-        XNextEvent(dpy, &event);
-        if (event.type == MappingNotify) {
-            XRefreshKeyboardMapping(&event.xmapping);
-            changed = true;
-        }
-    }
+    const bool changed = apply_keymap_changes(dpy);
     if (changed) read_modifiers();
 }
 
@@ -71,14 +65,10 @@ std::optional<Key> KeyLookup::key_for_keysym(unsigned long keysym) {
 
 Key KeyLookup::key_for(unsigned keycode, unsigned state) {
     refresh();
-    XKeyEvent event{};
-    event.type = KeyPress;
-    event.display = connection_.get();
-    event.keycode = keycode;
-    event.state = state & ~ignored_mods_;
     KeySym keysym = NoSymbol;
-    std::array<char, 32> ignored{};
-    XLookupString(&event, ignored.data(), static_cast<int>(ignored.size()), &keysym, nullptr);
+    unsigned consumed = 0;
+    XkbLookupKeySym(connection_.get(), static_cast<KeyCode>(keycode), state & ~ignored_mods_,
+                    &consumed, &keysym);
     if (auto key = key_for_keysym(keysym)) return *key;
     return Key::code(keycode);
 }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "platform/platform_error.h"
+#include "platform/x11/keymap_watch.h"
 
 namespace vo::platform {
 namespace {
@@ -77,6 +78,7 @@ X11InputSynthesizer::X11InputSynthesizer() {
     // Synthesised input must not wait behind another client's server grab.
     XTestGrabControl(dpy, True);
     XDisplayKeycodes(dpy, &min_keycode_, &max_keycode_);
+    watch_keymap(dpy);
     read_modifier_keys();
     spares_ = std::make_unique<SpareKeyPool>(dpy, mutex_);
 }
@@ -101,17 +103,7 @@ void X11InputSynthesizer::read_modifier_keys() {
 }
 
 void X11InputSynthesizer::read_keymap_changes() {
-    Display* dpy = connection_.get();
-    bool changed = false;
-    while (XPending(dpy) > 0) {
-        XEvent event;
-        XNextEvent(dpy, &event);
-        if (event.type == MappingNotify) {
-            XRefreshKeyboardMapping(&event.xmapping);
-            changed = true;
-        }
-    }
-    if (changed) read_modifier_keys();
+    if (apply_keymap_changes(connection_.get())) read_modifier_keys();
 }
 
 void X11InputSynthesizer::move_pointer(int x, int y) {
@@ -177,8 +169,9 @@ std::optional<X11InputSynthesizer::Placement> X11InputSynthesizer::place(
 bool X11InputSynthesizer::press(const Key& key, std::span<const KeysymValue> keysyms,
                                 std::unique_lock<std::mutex>& lock) {
     Display* dpy = connection_.get();
-    read_keymap_changes();
+    // The state query is a round trip: keymap changes made before it are queued by then.
     const KeyboardState state = current_state();
+    read_keymap_changes();
     unsigned keycode = 0;
     unsigned extra = 0;
     if (auto placement = place(keysyms, state)) {
@@ -219,8 +212,9 @@ bool X11InputSynthesizer::release(const Key& key, std::span<const KeysymValue> k
         keycode = it->second;
         held_.erase(it);
     } else {
+        const KeyboardState state = current_state();
         read_keymap_changes();
-        auto placement = place(keysyms, current_state());
+        auto placement = place(keysyms, state);
         if (!placement) return true;  // on no keycode, so it cannot be down
         keycode = placement->keycode;
     }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -237,6 +240,60 @@ TEST_F(LoopbackTest, UnknownButtonsAndKeysAreHandledAsSpecified) {
     type("z");  // nothing typed before this
     expect_log({"move" + at(50, 60), "click left down" + at(50, 60), "click left up" + at(50, 60),
                 "press z", "release z"});
+}
+
+// Switches the server to another keyboard layout for one test and back.
+class LayoutSwitch {
+public:
+    explicit LayoutSwitch(const std::string& layout) {
+        FILE* query = popen("setxkbmap -query 2>/dev/null", "r");
+        if (query == nullptr) return;
+        std::array<char, 256> line{};
+        while (std::fgets(line.data(), line.size(), query) != nullptr) {
+            std::string text(line.data());
+            auto value = [&text](const char* key) {
+                auto pos = text.find_first_not_of(' ', text.find(':') + 1);
+                return text.rfind(key, 0) == 0 ? text.substr(pos, text.size() - pos - 1) : "";
+            };
+            if (auto v = value("layout:"); !v.empty()) restore_ += " -layout " + v;
+            if (auto v = value("variant:"); !v.empty()) restore_ += " -variant " + v;
+            if (auto v = value("options:"); !v.empty()) restore_ += " -option '' -option " + v;
+        }
+        pclose(query);
+        if (restore_.empty()) return;
+        switched_ = std::system(("setxkbmap -layout " + layout).c_str()) == 0;
+        std::this_thread::sleep_for(100ms);
+    }
+    ~LayoutSwitch() {
+        if (switched_) {
+            if (restore_.find("-option") == std::string::npos) restore_ += " -option ''";
+            [[maybe_unused]] int rc = std::system(("setxkbmap" + restore_).c_str());
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+    bool switched() const { return switched_; }
+
+private:
+    std::string restore_;
+    bool switched_ = false;
+};
+
+TEST_F(LoopbackTest, AltGrLevelOfALayoutThatHasOne) {
+    LayoutSwitch brazilian("br");
+    if (!brazilian.switched()) GTEST_SKIP() << "setxkbmap is not available";
+    // On the Brazilian layout ç is on the base level, ° and ² behind AltGr.
+    Lines expected;
+    for (const std::string c : {"ç", "Ç", "°", "²", "a"}) {
+        type(c);
+        const bool shift = c == "Ç", altgr = c == "°" || c == "²";
+        if (shift) expected.push_back("press Key.shift");
+        if (altgr) expected.push_back("press Key.alt_r");
+        expected.push_back("press " + c);
+        if (altgr) expected.push_back("release Key.alt_r");
+        if (shift) expected.push_back("release Key.shift");
+        expected.push_back("release " + c);
+    }
+    expect_log(expected);
 }
 
 }  // namespace
