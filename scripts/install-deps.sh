@@ -9,7 +9,7 @@ base=(cmake ninja-build g++ pkg-config
       libx11-dev libxtst-dev libxkbcommon-dev
       fonts-noto-core fonts-noto-color-emoji fonts-droid-fallback fonts-dejavu-core)
 tests=(libgtest-dev libgmock-dev googletest libbenchmark-dev python3
-       xvfb xauth openbox xdotool x11-utils imagemagick desktop-file-utils
+       xvfb xauth openbox xdotool x11-utils x11-xkb-utils imagemagick desktop-file-utils
        g++-mingw-w64-x86-64-posix wine wine64)
 
 pkgs=("${base[@]}")
