@@ -5,12 +5,10 @@
 #include <QDir>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaObject>
 #include <QProgressBar>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -19,6 +17,7 @@
 
 #include "app/app_icon.h"
 #include "app/qt_prompts.h"
+#include "app/shell_widgets.h"
 #include "app/window_geometry.h"
 #include "model/app_info.h"
 #include "storage/macro_file.h"
@@ -40,41 +39,6 @@ std::filesystem::path to_path(const QString& text) {
 
 QString file_name(const std::filesystem::path& path) {
     return QString::fromStdU16String(path.filename().u16string());
-}
-
-QSize primary_screen_size() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize(1920, 1080);
-}
-
-QString colored(const QString& color) {
-    return QStringLiteral("color: %1; background: transparent;").arg(color);
-}
-
-QLabel* make_label(const QString& text, const QFont& font, const QString& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    label->setStyleSheet(colored(color));
-    return label;
-}
-
-// A progress bar in the accent colour counting thousandths.
-QProgressBar* make_accent_bar(int width, QWidget* parent) {
-    auto* bar = new QProgressBar(parent);
-    bar->setRange(0, 1000);
-    bar->setTextVisible(false);
-    bar->setFixedSize(width, 8);
-    bar->setStyleSheet(
-        QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 4px; }"
-                       "QProgressBar::chunk { background: %2; border-radius: 4px; }")
-            .arg(BG_CARD, ACCENT));
-    return bar;
-}
-
-QString frame_style(const QString& name, const QString& fill, int radius) {
-    return QStringLiteral("QFrame#%1 { background: %2; border: none; border-radius: %3px; }")
-        .arg(name, fill)
-        .arg(radius);
 }
 
 }  // namespace
@@ -346,7 +310,7 @@ void MacroApp::_set_status(const QString& text, const QString& color) {
     _ui([this, text, color] {
         if (lbl_status) {
             lbl_status->setText(text);
-            lbl_status->setStyleSheet(colored(color));
+            lbl_status->setStyleSheet(label_style(color));
         }
     });
 }

@@ -2,10 +2,8 @@
 
 #include <QCloseEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -14,6 +12,7 @@
 
 #include "app/app_icon.h"
 #include "app/main_window.h"
+#include "app/shell_widgets.h"
 #include "app/window_geometry.h"
 #include "model/app_info.h"
 #include "ui/palette.h"
@@ -23,15 +22,8 @@ namespace vo {
 using namespace vo::ui;
 
 namespace {
-
-constexpr int kBarScale = 1000;
-
-QSize primary_screen_size() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize(1920, 1080);
+constexpr int kBarScale = 1000;  // make_accent_bar counts thousandths
 }
-
-}  // namespace
 
 StartupWindow::StartupWindow(StartupEnv env) : env_(std::move(env)) {
     if (!env_.now) {
@@ -93,28 +85,13 @@ void StartupWindow::_build_popup() {
     column->setContentsMargins(1, 0, 1, 1);
     column->setSpacing(0);
 
-    auto* brand = new QLabel(QStringLiteral("◈ VANTORIX"), frame);
+    auto* brand = make_label(QStringLiteral("◈ VANTORIX"), ui_font(18, true), ACCENT, frame);
     brand->setObjectName(QStringLiteral("loading_brand"));
-    brand->setFont(ui_font(18, true));
-    brand->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ACCENT));
-    brand->setAlignment(Qt::AlignCenter);
-
-    auto* caption = new QLabel(QStringLiteral("Carregando aplicativo..."), frame);
+    auto* caption =
+        make_label(QStringLiteral("Carregando aplicativo..."), ui_font(11), TXT_MUTED, frame);
     caption->setObjectName(QStringLiteral("loading_caption"));
-    caption->setFont(ui_font(11));
-    caption->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(TXT_MUTED));
-    caption->setAlignment(Qt::AlignCenter);
-
-    auto* bar = new QProgressBar(frame);
+    auto* bar = make_accent_bar(230, frame);
     bar->setObjectName(QStringLiteral("loading_bar"));
-    bar->setRange(0, kBarScale);
-    bar->setValue(0);
-    bar->setTextVisible(false);
-    bar->setFixedSize(230, 8);
-    bar->setStyleSheet(
-        QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 4px; }"
-                       "QProgressBar::chunk { background: %2; border-radius: 4px; }")
-            .arg(BG_CARD, ACCENT));
     _loading_bar = bar;
 
     column->addSpacing(26);
