@@ -47,6 +47,11 @@ bool InputTestScreen::caps_lock_on() {
     return (state.locked_mods & LockMask) != 0;
 }
 
+void InputTestScreen::lock_group(unsigned group) {
+    XkbLockGroup(display_, XkbUseCoreKbd, group);
+    XSync(display_, False);
+}
+
 std::vector<unsigned long> InputTestScreen::keymap() {
     int min_code = 0, max_code = 0, per = 0;
     XDisplayKeycodes(display_, &min_code, &max_code);

@@ -23,6 +23,8 @@ public:
     // Key presses of `keycode` delivered to the window so far.
     int presses_delivered(unsigned keycode);
     bool caps_lock_on();
+    // Locks the keyboard to a layout group (0 the first).
+    void lock_group(unsigned group);
     std::vector<unsigned long> keymap();
 
 private:

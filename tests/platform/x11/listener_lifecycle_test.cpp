@@ -94,6 +94,8 @@ TEST(ListenerLifecycle, FiftyStartsAndStopsLeaveNothingBehind) {
         many.push_back(create_input_listener(log.callbacks()));
         many.back()->start();
     }
+    // One thread each, and one flusher shared by all of them.
+    EXPECT_EQ(entries_in("/proc/self/task"), threads + many.size() + 1);
     many.clear();
     EXPECT_EQ(entries_in("/proc/self/task"), threads);
     EXPECT_EQ(entries_in("/proc/self/fd"), fds);

@@ -296,5 +296,19 @@ TEST_F(LoopbackTest, AltGrLevelOfALayoutThatHasOne) {
     expect_log(expected);
 }
 
+TEST_F(LoopbackTest, SecondLayoutGroupIsApplied) {
+    LayoutSwitch two_groups("us,ru");
+    if (!two_groups.switched()) GTEST_SKIP() << "setxkbmap is not available";
+    screen.lock_group(1);
+    Lines expected;
+    for (const std::string c : {"ж", "ф", "a"}) {
+        type(c);
+        expected.push_back("press " + c);
+        expected.push_back("release " + c);
+    }
+    screen.lock_group(0);
+    expect_log(expected);
+}
+
 }  // namespace
 }  // namespace vo::platform
