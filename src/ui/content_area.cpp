@@ -78,10 +78,11 @@ QWidget* ContentArea::build_header() {
     btn_support->setCursor(Qt::PointingHandCursor);
     btn_support->setFocusPolicy(Qt::TabFocus);
     btn_support->setToolTip(SUPPORT_URL);
-    btn_support->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                              " border-radius: 6px; padding: 0 14px; }"
-                                              "QPushButton:hover { background: %3; }")
-                                   .arg(BG_PANEL, ACCENT, BG_CARD));
+    btn_support->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                       " border-radius: 6px; padding: 0 14px; }"
+                       "QPushButton:hover { background: %3; }")
+            .arg(BG_PANEL, ACCENT, BG_CARD));
     row->addSpacing(6);
     row->addWidget(btn_support, 0, Qt::AlignRight | Qt::AlignVCenter);
     row->addSpacing(6);
@@ -126,10 +127,11 @@ QWidget* ContentArea::build_list_card(Timeline& timeline) {
     btn_duplicate = tool_button(QStringLiteral("⧉"), BG_CARD, QStringLiteral("Duplicar evento"));
     btn_move_up = tool_button(QStringLiteral("↑"), BG_CARD, QStringLiteral("Mover para cima"));
     btn_move_down = tool_button(QStringLiteral("↓"), BG_CARD, QStringLiteral("Mover para baixo"));
-    btn_delete = tool_button(QStringLiteral("🗑"), DANGER, QStringLiteral("Excluir selecionados"));
+    btn_delete =
+        tool_button(QStringLiteral("🗑"), DANGER, QStringLiteral("Excluir selecionados"));
     btn_clear = tool_button(QStringLiteral("🧹"), DANGER, QStringLiteral("Limpar timeline"));
-    for (QPushButton* b : {btn_add, btn_edit, btn_duplicate, btn_move_up, btn_move_down,
-                           btn_delete, btn_clear}) {
+    for (QPushButton* b :
+         {btn_add, btn_edit, btn_duplicate, btn_move_up, btn_move_down, btn_delete, btn_clear}) {
         b->setParent(head);
         head_row->addWidget(b);
     }

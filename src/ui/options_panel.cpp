@@ -90,7 +90,8 @@ OptionsPanel::OptionsPanel(Options& options, QWidget* parent) : QFrame(parent), 
     });
     show_speed(options_.speed.text());
     const int speed_id = options_.speed.subscribe([this](const std::string& text) {
-        QMetaObject::invokeMethod(this, [this, text] { show_speed(text); }, Qt::AutoConnection);
+        QMetaObject::invokeMethod(
+            this, [this, text] { show_speed(text); }, Qt::AutoConnection);
     });
     unsubscribe_.push_back([this, speed_id] { options_.speed.unsubscribe(speed_id); });
 

@@ -79,8 +79,8 @@ Sidebar::Sidebar(QWidget* parent) : QFrame(parent) {
     add(column, btn_about, 14, 3, 3);
 
     column->addStretch(1);
-    lbl_version = make_label(QStringLiteral("v") + QString::fromUtf8(APP_VER), 10, false,
-                             TXT_MUTED, this);
+    lbl_version =
+        make_label(QStringLiteral("v") + QString::fromUtf8(APP_VER), 10, false, TXT_MUTED, this);
     lbl_version->setAlignment(Qt::AlignCenter);
     add(column, lbl_version, 0, 10, 10);
 
@@ -117,16 +117,23 @@ void Sidebar::set_recording(bool recording) {
     btn_record->setText(recording ? RECORD_ACTIVE : RECORD_IDLE);
 }
 
-void Sidebar::set_float_size_label(const QString& label) { _float_size_seg->set_current(label); }
+void Sidebar::set_float_size_label(const QString& label) {
+    _float_size_seg->set_current(label);
+}
 
-QString Sidebar::float_size_label() const { return _float_size_seg->current(); }
+QString Sidebar::float_size_label() const {
+    return _float_size_seg->current();
+}
 
-QString Sidebar::about_title() { return QStringLiteral("Sobre ") + QString::fromUtf8(APP_TITLE); }
+QString Sidebar::about_title() {
+    return QStringLiteral("Sobre ") + QString::fromUtf8(APP_TITLE);
+}
 
 QString Sidebar::about_text() {
     return QString::fromUtf8(APP_TITLE) + QStringLiteral("  v") + QString::fromUtf8(APP_VER) +
-           QStringLiteral("\n\nGravador e reprodutor de macros premium.\n"
-                          "Teclas: F8 gravar • F9 reproduzir • ESC parar.");
+           QStringLiteral(
+               "\n\nGravador e reprodutor de macros premium.\n"
+               "Teclas: F8 gravar • F9 reproduzir • ESC parar.");
 }
 
 }  // namespace vo::ui

@@ -59,11 +59,12 @@ SpinRow::SpinRow(const QString& text, NumberOption& option, double step, double 
     entry->setFixedWidth(60);
     entry->setAlignment(Qt::AlignCenter);
     entry->setFont(ui_font(11));
-    entry->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3;"
-                                        " border-radius: 6px; padding: 2px 2px;"
-                                        " selection-background-color: %4; selection-color: #000000; }"
-                                        "QLineEdit:focus { border-color: %4; }")
-                             .arg(BG_DARK, TXT_LIGHT, BG_CARD, ACCENT));
+    entry->setStyleSheet(
+        QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3;"
+                       " border-radius: 6px; padding: 2px 2px;"
+                       " selection-background-color: %4; selection-color: #000000; }"
+                       "QLineEdit:focus { border-color: %4; }")
+            .arg(BG_DARK, TXT_LIGHT, BG_CARD, ACCENT));
 
     btn_up = arrow_button(QStringLiteral("▲"), this);
     btn_down = arrow_button(QStringLiteral("▼"), this);
@@ -90,11 +91,14 @@ SpinRow::SpinRow(const QString& text, NumberOption& option, double step, double 
 
     subscription_ = option_.subscribe([this](const std::string& value) {
         const QString text = QString::fromStdString(value);
-        QMetaObject::invokeMethod(this, [this, text] { show_text(text); }, Qt::AutoConnection);
+        QMetaObject::invokeMethod(
+            this, [this, text] { show_text(text); }, Qt::AutoConnection);
     });
 }
 
-SpinRow::~SpinRow() { option_.unsubscribe(subscription_); }
+SpinRow::~SpinRow() {
+    option_.unsubscribe(subscription_);
+}
 
 void SpinRow::show_text(const QString& text) {
     if (entry->text() != text) entry->setText(text);

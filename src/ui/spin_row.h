@@ -17,8 +17,8 @@ class SpinRow : public QFrame {
     Q_OBJECT
 
 public:
-    SpinRow(const QString& label, NumberOption& option, double step, double minimum,
-            double maximum, bool is_int, QWidget* parent = nullptr);
+    SpinRow(const QString& label, NumberOption& option, double step, double minimum, double maximum,
+            bool is_int, QWidget* parent = nullptr);
     ~SpinRow() override;
 
     // What "▲" and "▼" do: current ± step, current being the option's value, or the minimum

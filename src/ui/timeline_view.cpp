@@ -50,24 +50,24 @@ TimelineView::TimelineView(QWidget* parent) : QTableView(parent) {
     heads->setMinimumSectionSize(30);
     heads->setFixedHeight(ROW_HEIGHT);
 
-    setStyleSheet(QStringLiteral(
-                      "QTableView { background: %1; color: %2; border: none; outline: 0;"
-                      " selection-background-color: %3; selection-color: #000000; }"
-                      "QTableView::item { border: none; padding-left: 4px; padding-right: 4px; }"
-                      "QTableView::item:selected { background: %3; color: #000000; }"
-                      "QHeaderView { background: %4; border: none; }"
-                      "QHeaderView::section { background: %4; color: %3; border: none;"
-                      " padding: 0 4px; }"
-                      "QScrollBar:vertical { background: %1; width: 12px; margin: 2px 2px 2px 0;"
-                      " border: none; }"
-                      "QScrollBar::handle:vertical { background: %5; min-height: 28px;"
-                      " border-radius: 4px; }"
-                      "QScrollBar::handle:vertical:hover { background: %6; }"
-                      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
-                      " { height: 0; border: none; background: none; }"
-                      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
-                      " { background: none; }")
-                      .arg(BG_CARD, TXT_LIGHT, ACCENT, BG_PANEL, SITE_GRAY, TXT_MUTED));
+    setStyleSheet(
+        QStringLiteral("QTableView { background: %1; color: %2; border: none; outline: 0;"
+                       " selection-background-color: %3; selection-color: #000000; }"
+                       "QTableView::item { border: none; padding-left: 4px; padding-right: 4px; }"
+                       "QTableView::item:selected { background: %3; color: #000000; }"
+                       "QHeaderView { background: %4; border: none; }"
+                       "QHeaderView::section { background: %4; color: %3; border: none;"
+                       " padding: 0 4px; }"
+                       "QScrollBar:vertical { background: %1; width: 12px; margin: 2px 2px 2px 0;"
+                       " border: none; }"
+                       "QScrollBar::handle:vertical { background: %5; min-height: 28px;"
+                       " border-radius: 4px; }"
+                       "QScrollBar::handle:vertical:hover { background: %6; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
+                       " { height: 0; border: none; background: none; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
+                       " { background: none; }")
+            .arg(BG_CARD, TXT_LIGHT, ACCENT, BG_PANEL, SITE_GRAY, TXT_MUTED));
 
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) emit doubleClickedRow(index.row());
@@ -98,7 +98,8 @@ std::vector<std::size_t> TimelineView::selected_positions() const {
     out.reserve(total);
     for (const QItemSelectionRange& range : selection) {
         if (!range.isValid()) continue;
-        for (int r = range.top(); r <= range.bottom(); ++r) out.push_back(static_cast<std::size_t>(r));
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            out.push_back(static_cast<std::size_t>(r));
     }
     // Ranges come in the order they were made and may touch the same row in several columns.
     if (!std::is_sorted(out.begin(), out.end())) std::sort(out.begin(), out.end());

@@ -13,7 +13,9 @@ struct TextCase {
     const char* time;
 };
 
-MacroEvent from(const char* json) { return MacroEvent::from_json(Json::parse(json)); }
+MacroEvent from(const char* json) {
+    return MacroEvent::from_json(Json::parse(json));
+}
 
 class EventTextTest : public ::testing::TestWithParam<TextCase> {};
 
@@ -40,14 +42,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "dx:1  dy:-2  em X:3  Y:4", "0.500"},
         TextCase{"ScrollWithoutSteps", from(R"({"type":"mouse_scroll","time":0.25,"x":3,"y":4})"),
                  "🖱  Scroll", "dx:0  dy:0  em X:3  Y:4", "0.250"},
-        TextCase{"ScrollWithoutDx",
-                 from(R"({"type":"mouse_scroll","time":1,"x":3,"y":4,"dy":-1})"), "🖱  Scroll",
-                 "dx:0  dy:-1  em X:3  Y:4", "1.000"},
+        TextCase{"ScrollWithoutDx", from(R"({"type":"mouse_scroll","time":1,"x":3,"y":4,"dy":-1})"),
+                 "🖱  Scroll", "dx:0  dy:-1  em X:3  Y:4", "1.000"},
         TextCase{"Move", MacroEvent::move(10.0004, 7, 8), "🖱  Mover", "X:7  Y:8", "10.000"},
         TextCase{"KeyPress", MacroEvent::key(EventType::KeyPress, 3.0, "ç"), "⌨  Tecla ↓",
                  "tecla: ç", "3.000"},
-        TextCase{"KeyRelease", MacroEvent::key(EventType::KeyRelease, 3.1, "Key.esc"),
-                 "⌨  Tecla ↑", "tecla: Key.esc", "3.100"},
+        TextCase{"KeyRelease", MacroEvent::key(EventType::KeyRelease, 3.1, "Key.esc"), "⌨  Tecla ↑",
+                 "tecla: Key.esc", "3.100"},
         TextCase{"KeyWithoutKey", from(R"({"type":"key_press","time":1.5})"), "⌨  Tecla ↓",
                  "tecla: ", "1.500"},
         TextCase{"UnknownType", from(R"({"type":"gamepad_button","time":4,"key":"A"})"),

@@ -162,6 +162,8 @@ TEST_F(TimelineViewTest, DeleteKeyAndDoubleClickAreReported) {
     EXPECT_EQ(view.currentIndex().row(), 5);
 
     const QPoint at = view.visualRect(model.index(6, 2)).center();
+    // A real double click: a click, then the second press that the system reports as double.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
     ASSERT_EQ(doubles.count(), 1);
     EXPECT_EQ(doubles.at(0).at(0).toInt(), 6);

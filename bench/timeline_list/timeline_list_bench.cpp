@@ -1,0 +1,178 @@
+// The timeline list with a million records: refresh(), deleting 100,000 selected rows
+// (selection → Timeline::erase → refresh) and scrolling to the end, each including the repaint
+// that follows. Goal: each well under 100 ms.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "ui/timeline_model.h"
+#include "ui/timeline_view.h"
+
+using namespace vo;
+using namespace vo::ui;
+
+namespace {
+
+constexpr int RECORDS = 1'000'000;
+constexpr int SELECTED = 100'000;
+
+const EventList& million() {
+    static const EventList list = [] {
+        EventList l;
+        l.reserve(RECORDS);
+        for (int i = 0; i < RECORDS; ++i) {
+            const double t = i * 0.01;
+            switch (i % 4) {
+                case 0:
+                    l.push_back(MacroEvent::move(t, i % 1920, i % 1080));
+                    break;
+                case 1:
+                    l.push_back(MacroEvent::click(t, i % 1920, i % 1080, "left", i % 2 == 1));
+                    break;
+                case 2:
+                    l.push_back(MacroEvent::key(EventType::KeyPress, t, "a"));
+                    break;
+                default:
+                    l.push_back(MacroEvent::scroll(t, 10, 20, 0, -1));
+                    break;
+            }
+        }
+        return l;
+    }();
+    return list;
+}
+
+// A shown list over a million records.
+struct Fixture {
+    Fixture() : model(timeline) {
+        timeline.adopt(million());
+        model.refresh();
+        view.setModel(&model);
+        view.resize(760, 560);
+        view.show();
+        QApplication::processEvents();
+    }
+    void repaint() {
+        view.viewport()->repaint();
+        QApplication::processEvents();
+    }
+    Timeline timeline;
+    TimelineModel model;
+    TimelineView view;
+};
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_RefreshMillion(benchmark::State& state) {
+    Fixture f;
+    f.view.scrollTo(f.model.index(RECORDS / 2, 0));
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        f.model.refresh();
+        f.repaint();
+        state.SetIterationTime(seconds_since(start));
+    }
+    state.counters["rows"] = f.model.rowCount();
+}
+
+// Selects SELECTED rows, either as one shift-click range or as every tenth row (one range per
+// row, as control-clicks would make them), then deletes them as the Delete command does.
+void BM_DeleteSelected(benchmark::State& state) {
+    const bool scattered = state.range(0) != 0;
+    Fixture f;
+    double select_seconds = 0.0;
+    double phase[4] = {};  // selected_positions, erase, refresh, repaint
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.timeline.adopt(million());
+        f.model.refresh();
+        QItemSelection selection;
+        if (scattered) {
+            for (int r = 0; r < SELECTED; ++r)
+                selection.append(QItemSelectionRange(
+                    f.model.index(r * 10, 0), f.model.index(r * 10, TimelineModel::COL_DETAILS)));
+        } else {
+            selection.select(f.model.index(400'000, 0),
+                             f.model.index(400'000 + SELECTED - 1, TimelineModel::COL_DETAILS));
+        }
+        // The ranges already span whole rows; asking Qt to expand them row-wise would merge
+        // them one by one, which is quadratic.
+        const auto select_start = std::chrono::steady_clock::now();
+        f.view.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        select_seconds += seconds_since(select_start);
+        state.ResumeTiming();
+
+        const auto start = std::chrono::steady_clock::now();
+        const std::vector<std::size_t> positions = f.view.selected_positions();
+        const auto t1 = std::chrono::steady_clock::now();
+        f.timeline.erase(positions);
+        const auto t2 = std::chrono::steady_clock::now();
+        f.model.refresh();
+        const auto t3 = std::chrono::steady_clock::now();
+        f.repaint();
+        state.SetIterationTime(seconds_since(start));
+        phase[0] += std::chrono::duration<double>(t1 - start).count();
+        phase[1] += std::chrono::duration<double>(t2 - t1).count();
+        phase[2] += std::chrono::duration<double>(t3 - t2).count();
+        phase[3] += seconds_since(t3);
+        if (positions.size() != SELECTED || f.timeline.size() != RECORDS - SELECTED)
+            state.SkipWithError("wrong number of rows deleted");
+    }
+    const auto ms = [&](double seconds) {
+        return benchmark::Counter(seconds * 1000.0 / static_cast<double>(state.iterations()));
+    };
+    state.counters["select_ms"] = ms(select_seconds);
+    state.counters["positions_ms"] = ms(phase[0]);
+    state.counters["erase_ms"] = ms(phase[1]);
+    state.counters["refresh_ms"] = ms(phase[2]);
+    state.counters["paint_ms"] = ms(phase[3]);
+}
+
+void BM_ScrollToEnd(benchmark::State& state) {
+    Fixture f;
+    bool at_end = false;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (at_end)
+            f.view.scrollToTop();
+        else
+            f.view.scrollToBottom();
+        f.repaint();
+        state.SetIterationTime(seconds_since(start));
+        at_end = !at_end;
+    }
+    if (f.view.rowAt(f.view.viewport()->height() - 2) < 0 && !at_end)
+        state.SkipWithError("the last row is not on screen");
+}
+
+BENCHMARK(BM_RefreshMillion)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_DeleteSelected)
+    ->ArgName("scattered")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_ScrollToEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* display = std::getenv("DISPLAY");
+    if (!std::getenv("QT_QPA_PLATFORM") && (!display || !*display))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
