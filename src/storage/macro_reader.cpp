@@ -35,6 +35,9 @@ EventList parse_macro_text(std::string_view text, std::size_t capacity, MacroRea
     if (!is_valid_utf8(text)) throw invalid_utf8_error();
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
         throw not_json_error(kCauseEmpty);
+    // JSON has no raw NUL anywhere, and nlohmann's reader would take one for the end of the text.
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos)
+        throw not_json_error_at(kCauseUnexpected, text, nul);
 #ifdef VO_HAVE_SIMDJSON
     if (kind == MacroReaderKind::Simdjson) return read_events_simdjson(text, capacity);
 #endif

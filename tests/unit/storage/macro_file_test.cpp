@@ -447,6 +447,7 @@ const std::vector<RefusalRow>& refusal_rows() {
         {"truncated_after_list", "{\"events\": [" + kMove + "]", kNotJson + "..."},
         {"trailing_text", "[" + kMove + "] x", kNotJson + "..."},
         {"two_documents", "[] []", kNotJson + "..."},
+        {"nul_after_document", std::string("[]\0]", 4), kNotJson + "..."},
         {"nan_literal", "[{\"type\": \"x\", \"time\": NaN}]", kNotJson + "..."},
         {"number_too_large", "[{\"type\": \"x\", \"time\": 1e400}]", kNotJson + "..."},
         {"lone_surrogate", "[{\"type\": \"key_press\", \"time\": 1.0, \"key\": \"\\ud800\"}]",
