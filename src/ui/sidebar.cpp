@@ -35,6 +35,12 @@ void add(QVBoxLayout* column, QWidget* w, int side, int top, int bottom) {
     column->addLayout(box);
 }
 
+struct SizeName {
+    const char* key;
+    const char* label;
+};
+constexpr SizeName SIZE_NAMES[] = {{"small", "Pequeno"}, {"medium", "Médio"}, {"large", "Grande"}};
+
 }  // namespace
 
 const QString Sidebar::RECORD_IDLE = QStringLiteral("●  Gravar (F8)");
@@ -70,8 +76,10 @@ Sidebar::Sidebar(QWidget* parent) : QFrame(parent) {
     add(column, separator(this), 16, 14, 14);
 
     add(column, make_label(QStringLiteral("Barra flutuante"), 11, true, TXT_MUTED, this), 20, 0, 0);
-    _float_size_seg = new SegmentedSelector(
-        {QStringLiteral("Pequeno"), QStringLiteral("Médio"), QStringLiteral("Grande")}, this);
+    QStringList size_labels;
+    for (const SizeName& size : SIZE_NAMES) size_labels << QString::fromUtf8(size.label);
+    _float_size_seg = new SegmentedSelector(size_labels, this);
+    _float_size_seg->set_current(float_size_label_for(QStringLiteral("medium")));
     add(column, _float_size_seg, 14, 4, 10);
     add(column, separator(this), 16, 8, 8);
 
@@ -123,6 +131,18 @@ void Sidebar::set_float_size_label(const QString& label) {
 
 QString Sidebar::float_size_label() const {
     return _float_size_seg->current();
+}
+
+QString Sidebar::float_size_label_for(const QString& key) {
+    for (const SizeName& size : SIZE_NAMES)
+        if (key == QLatin1String(size.key)) return QString::fromUtf8(size.label);
+    return QStringLiteral("Médio");
+}
+
+QString Sidebar::float_size_key_for(const QString& label) {
+    for (const SizeName& size : SIZE_NAMES)
+        if (label == QString::fromUtf8(size.label)) return QString::fromLatin1(size.key);
+    return QStringLiteral("medium");
 }
 
 QString Sidebar::about_title() {

@@ -31,6 +31,11 @@ public:
     void set_float_size_label(const QString& label);
     QString float_size_label() const;
 
+    // The selector's labels and the float_size keys: "Pequeno" ↔ "small", "Médio" ↔ "medium",
+    // "Grande" ↔ "large". An unknown key gives "Médio", an unknown label "medium".
+    static QString float_size_label_for(const QString& key);
+    static QString float_size_key_for(const QString& label);
+
     // The about box's title and its four lines.
     static QString about_title();
     static QString about_text();

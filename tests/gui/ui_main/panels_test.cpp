@@ -67,9 +67,22 @@ TEST(SidebarTest, ButtonsHaveTheirTextsAndReportClicks) {
     EXPECT_FALSE(bar.lbl_site->text().contains("://"));
 }
 
+TEST(SidebarTest, SizeLabelsAndKeys) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"small", "Pequeno"}, {"medium", "Médio"}, {"large", "Grande"}};
+    for (auto [key, label] : pairs) {
+        EXPECT_EQ(Sidebar::float_size_label_for(key), QString::fromUtf8(label));
+        EXPECT_EQ(Sidebar::float_size_key_for(QString::fromUtf8(label)), key);
+    }
+    EXPECT_EQ(Sidebar::float_size_label_for("huge"), "Médio");
+    EXPECT_EQ(Sidebar::float_size_key_for("Enorme"), "medium");
+}
+
 TEST(SidebarTest, SizeSelectorReportsOnlyUserChanges) {
     Sidebar bar;
+    EXPECT_EQ(bar.float_size_label(), "Médio") << "the default size until the settings say";
     QSignalSpy spy(&bar, &Sidebar::floatSizeChanged);
+    bar.set_float_size_label("Pequeno");
     bar.set_float_size_label("Médio");
     EXPECT_EQ(bar.float_size_label(), "Médio");
     EXPECT_EQ(spy.count(), 0) << "setting it from code is silent";
