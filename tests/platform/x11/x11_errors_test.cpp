@@ -15,6 +15,7 @@
 #include "platform/input_listener.h"
 #include "platform/input_synthesizer.h"
 #include "platform/platform_error.h"
+#include "platform/x11/x11_connection.h"
 
 namespace vo::platform {
 namespace {
@@ -65,7 +66,17 @@ public:
         char buffer[32] = {};
         const ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
         close(fds[0]);
-        if (n > 0) name_ = ":" + std::string(buffer, buffer + n - (buffer[n - 1] == '\n'));
+        if (n <= 0) return;
+        const std::string name = ":" + std::string(buffer, buffer + n - (buffer[n - 1] == '\n'));
+        // On a busy machine the server may take a moment more to accept clients.
+        for (int attempt = 0; attempt < 50 && name_.empty(); ++attempt) {
+            try {
+                X11Connection probe(name);
+                name_ = name;
+            } catch (const PlatformError&) {
+                std::this_thread::sleep_for(100ms);
+            }
+        }
     }
     ~PrivateServer() { kill_now(); }
     void kill_now() {
