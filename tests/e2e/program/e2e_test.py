@@ -346,7 +346,7 @@ class App:
                    self.window(box["id"])["map_state"] != "viewable", 5,
                    f"the box {title} to close")
 
-    def choose_file(self, path, before=None):
+    def choose_file(self, path):
         """Types a path into the Qt file dialog that is open and accepts it."""
         dlg = self.wait_dialog()
         xdo("windowactivate", "--sync", dlg["id"])
