@@ -3,8 +3,10 @@
 #include <thread>
 
 #ifdef _WIN32
-#include <timeapi.h>
+// windows.h first: timeapi.h needs its types.
 #include <windows.h>
+
+#include <timeapi.h>
 #elif defined(__linux__)
 #include <sys/prctl.h>
 #include <time.h>
@@ -44,6 +46,19 @@ void sleep_coarsely(PlaybackClock::time_point until) {
 #endif
 }
 
+// One turn of a busy wait. Giving the processor away here (a yield) lets another task run a
+// whole time slice on a busy machine; a thread that sleeps most of the time is not preempted
+// during these short stretches.
+inline void spin_once() {
+#if defined(_WIN32)
+    YieldProcessor();
+#elif defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
 }  // namespace
 
 SteadyPlaybackClock::SteadyPlaybackClock(std::chrono::microseconds awake_window)
@@ -56,13 +71,13 @@ PlaybackClock::time_point SteadyPlaybackClock::now() {
 void SteadyPlaybackClock::sleep_until(time_point deadline) {
     sleep_coarsely(deadline);
     // Windows stops short of the deadline on purpose.
-    while (SteadyClock::now() < deadline) std::this_thread::yield();
+    while (SteadyClock::now() < deadline) spin_once();
 }
 
 void SteadyPlaybackClock::sleep_until_precisely(time_point deadline) {
     sleep_coarsely(deadline - awake_window_);
     // The last stretch awake: a timer wake-up alone is tens of microseconds late or worse.
-    while (SteadyClock::now() < deadline) std::this_thread::yield();
+    while (SteadyClock::now() < deadline) spin_once();
 }
 
 void SteadyPlaybackClock::begin_playback() {
