@@ -76,6 +76,44 @@ int int_slot(std::string_view name) {
     return 3;
 }
 
+// A JSON number token (trailing blanks allowed) by the standard library; values too small
+// become zero, too large ones nullopt.
+std::optional<double> strict_real(std::string_view token) {
+    const std::size_t end = token.find_last_not_of(" \t\r\n");
+    token = token.substr(0, end == std::string_view::npos ? 0 : end + 1);
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < token.size() && token[i] >= '0' && token[i] <= '9') ++i;
+        return i - start;
+    };
+    if (i < token.size() && token[i] == '-') ++i;
+    const std::size_t int_start = i;
+    const std::size_t int_digits = digits();
+    if (int_digits == 0 || (int_digits > 1 && token[int_start] == '0')) return std::nullopt;
+    if (i < token.size() && token[i] == '.') {
+        ++i;
+        if (digits() == 0) return std::nullopt;
+    }
+    bool negative_exponent = false;
+    if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+        ++i;
+        if (i < token.size() && (token[i] == '+' || token[i] == '-'))
+            negative_exponent = token[i++] == '-';
+        if (digits() == 0) return std::nullopt;
+    }
+    if (i != token.size()) return std::nullopt;
+    double d = 0.0;
+    const auto res = std::from_chars(token.data(), token.data() + token.size(), d);
+    if (res.ec == std::errc::result_out_of_range) {
+        const bool zero_mantissa = token.find_first_of("123456789") > token.find_first_of("eE");
+        if (!negative_exponent && !zero_mantissa) return std::nullopt;
+        return token[0] == '-' ? -0.0 : 0.0;
+    }
+    if (res.ec != std::errc() || !std::isfinite(d)) return std::nullopt;
+    return d;
+}
+
 class SimdReader {
 public:
     SimdReader(std::string_view text, std::size_t capacity) : text_(text), capacity_(capacity) {}
@@ -334,14 +372,21 @@ private:
     double real(od::value& v) {
         const std::string_view token = v.raw_json_token();
         double d;
-        check(v.get_double().get(d));
+        if (const auto e = v.get_double().get(d); e != simdjson::SUCCESS) {
+            // simdjson also refuses zero with a huge exponent (0E3456734567890), which is 0.
+            const auto slow = strict_real(token);
+            if (!slow) fail(e);
+            return *slow;
+        }
         std::size_t digits = 0;
-        for (char c : token) {
-            if (c >= '0' && c <= '9')
-                ++digits;
-            else if (c == 'e' || c == 'E' || c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
-                     c == ',' || c == ']' || c == '}')
-                break;
+        if (token.size() > 19) {
+            for (char c : token) {
+                if (c >= '0' && c <= '9')
+                    ++digits;
+                else if (c == 'e' || c == 'E' || c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
+                         c == ',' || c == ']' || c == '}')
+                    break;
+            }
         }
         if (digits > 19) {
             double exact;

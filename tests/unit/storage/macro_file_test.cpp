@@ -322,7 +322,7 @@ const LayoutRow kLayoutRows[] = {
 })"},
     // More digits than a double holds (simdjson 3.0 alone misreads this one).
     {"many_digits",
-     R"([{"type": "x", "time": -0.123456789012354775809}, {"type": "x", "time": 1.00000000000000000000001}])",
+     R"([{"type": "x", "time": -0.123456789012354775809}, {"type": "x", "time": 1.00000000000000000000001, "z": 0E3456734567890123456768709, "s": -1e-400}])",
      R"({
   "app": "Vantorix Ostrelo Pro",
   "version": "3.0",
@@ -333,7 +333,9 @@ const LayoutRow kLayoutRows[] = {
     },
     {
       "type": "x",
-      "time": 1.0
+      "time": 1.0,
+      "z": 0.0,
+      "s": -0.0
     }
   ]
 })"},
