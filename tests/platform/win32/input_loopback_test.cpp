@@ -185,6 +185,80 @@ TEST_F(Win32LoopbackTest, ControlAndAltAreNotPartOfTheCharacter) {
     EXPECT_EQ(capture_.wait_for(expected.size()), expected);
 }
 
+TEST_F(Win32LoopbackTest, CapsLockIsCompensatedWhenTyping) {
+    const Key caps = Key::special(SpecialKey::CapsLock);
+    tap(caps);
+    tap(Key::character("a"));
+    tap(Key::character("A"));
+    tap(Key::character("7"));
+    tap(caps);
+    const std::vector<std::string> expected{
+        "press Key.caps_lock", "release Key.caps_lock",
+        // With Caps Lock on, a small letter needs Shift.
+        "press Key.shift", "press a", "release Key.shift", "release a", "press A", "release A",
+        "press 7", "release 7", "press Key.caps_lock", "release Key.caps_lock"};
+    EXPECT_EQ(capture_.wait_for(expected.size()), expected);
+}
+
+TEST_F(Win32LoopbackTest, WheelFractionsAddUpToWholeSteps) {
+    const auto wheel = [](DWORD flags, int delta) {
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = flags;
+        input.mi.mouseData = static_cast<DWORD>(delta);
+        ASSERT_EQ(SendInput(1, &input, sizeof input), 1u);
+    };
+    synth_->move_pointer(640, 480);
+    wheel(MOUSEEVENTF_WHEEL, 60);
+    wheel(MOUSEEVENTF_WHEEL, 60);    // one step up
+    wheel(MOUSEEVENTF_WHEEL, -240);  // two down at once
+    wheel(MOUSEEVENTF_HWHEEL, 40);
+    wheel(MOUSEEVENTF_HWHEEL, 40);
+    wheel(MOUSEEVENTF_HWHEEL, 40);    // one step right
+    wheel(MOUSEEVENTF_HWHEEL, -100);  // not yet a step
+    const std::vector<std::string> expected{"move 640 480", "scroll 0 1", "scroll 0 -2",
+                                            "scroll 1 0"};
+    EXPECT_EQ(capture_.wait_for(expected.size()), expected);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(capture_.lines(), expected);
+}
+
+// Event times are the hooks' own stamps, on the steady clock: between the injection and the
+// callback.
+TEST(Win32Listener, EventTimesAreTakenWhenTheHookRuns) {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> seen;  // stamp, delivery
+    const auto note = [&](Clock::time_point when) {
+        std::lock_guard lock(mutex);
+        seen.emplace_back(when, Clock::now());
+        done.notify_all();
+    };
+    ListenerCallbacks callbacks;
+    callbacks.on_move = [&](const MoveEvent& e) { note(e.when); };
+    callbacks.on_key_press = [&](const KeyEvent& e) { note(e.when); };
+    const std::unique_ptr<InputListener> listener = create_input_listener(callbacks);
+    listener->start();
+    const std::unique_ptr<InputSynthesizer> synth = create_input_synthesizer();
+    for (int i = 0; i < 5; ++i) {
+        std::unique_lock lock(mutex);
+        const std::size_t before = seen.size();
+        const Clock::time_point injected = Clock::now();
+        lock.unlock();
+        if (i % 2) {
+            synth->key(Key::character("w"), true);
+            synth->key(Key::character("w"), false);
+        } else {
+            synth->move_pointer(500 + i, 500);
+        }
+        lock.lock();
+        ASSERT_TRUE(done.wait_for(lock, 5s, [&] { return seen.size() > before; }));
+        EXPECT_LE(injected, seen[before].first) << i;
+        EXPECT_LE(seen[before].first, seen[before].second) << i;
+    }
+    listener->stop();
+}
+
 TEST_F(Win32LoopbackTest, EverySpecialKeyNameComesBackAsItsWrittenName) {
     std::vector<std::string> expected;
     const auto add = [&](std::string_view name, std::string_view written) {
