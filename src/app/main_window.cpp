@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFrame>
 #include <QGridLayout>
@@ -10,6 +11,7 @@
 #include <QMetaObject>
 #include <QProgressBar>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cstdio>
@@ -20,9 +22,19 @@
 #include "app/shell_widgets.h"
 #include "app/window_geometry.h"
 #include "model/app_info.h"
+#include "platform/platform_error.h"
+#include "playback/playback_request.h"
+#include "playback/steady_playback_clock.h"
 #include "storage/macro_file.h"
 #include "storage/settings_file.h"
 #include "ui/app_links.h"
+#include "ui/content_area.h"
+#include "ui/event_dialog.h"
+#include "ui/floating_bar.h"
+#include "ui/options_panel.h"
+#include "ui/sidebar.h"
+#include "ui/timeline_model.h"
+#include "ui/timeline_view.h"
 
 namespace vo {
 
@@ -44,7 +56,23 @@ QString file_name(const std::filesystem::path& path) {
 }  // namespace
 
 MacroApp::MacroApp(QWidget* master, std::function<void()> on_ready_callback, MacroAppEnv env)
-    : QWidget(nullptr, Qt::Window), master_(master), init_pauses_(env.init_pauses) {
+    : QWidget(nullptr, Qt::Window),
+      master_(master),
+      init_pauses_(env.init_pauses),
+      listener_factory_(env.listener_factory ? env.listener_factory : default_listener_factory()),
+      pump_(action_queue, ActionPump::Handlers{.toggle_record = [this] { toggle_recording(); },
+                                               .toggle_pause = [this] { toggle_pause(); },
+                                               .play = [this] { play_macro(); },
+                                               .stop =
+                                                   [this] {
+                                                       if (is_playing()) stop_playback();
+                                                       if (is_recording()) _stop_recording();
+                                                       if (!is_playing() && !is_recording() &&
+                                                           _is_minimized)
+                                                           _do_restore();
+                                                   }}),
+      recorder_(events, action_queue, options.ignore_hotkeys, listener_factory_),
+      clock_(env.clock ? env.clock : std::make_shared<SteadyPlaybackClock>()) {
     // 1. Invisible until the start-up window reveals it.
     on_ready = std::move(on_ready_callback);
     setWindowOpacity(0.0);
@@ -76,11 +104,14 @@ MacroApp::MacroApp(QWidget* master, std::function<void()> on_ready_callback, Mac
     home_ = env.home.empty() ? to_path(QDir::homePath()) : env.home;
     prompts_ = env.prompts ? env.prompts : std::make_shared<QtPrompts>();
     try {
-        mouse_ctrl = platform::create_input_synthesizer();
-        keyboard_ctrl = platform::create_input_synthesizer();
+        input_ctrl = env.synthesizer_factory ? env.synthesizer_factory()
+                                             : platform::create_input_synthesizer();
     } catch (const std::exception& e) {
         // Without synthesised input the program still records, edits and saves.
-        std::fprintf(stderr, "Entrada sintetizada indisponível: %s\n", e.what());
+        synth_error_ = QString::fromUtf8(e.what());
+    }
+    if (input_ctrl) {
+        player_ = std::make_unique<Player>(events, *input_ctrl, static_cast<PlaybackObserver&>(*this), *clock_);
     }
 
     // 7. The action pump, every 20 ms from now on.
@@ -110,12 +141,16 @@ MacroApp::~MacroApp() {
         }
         worker_.join();
     }
-    try {
-        if (_hk_listener) {
-            _hk_listener->stop();
-        }
-    } catch (...) {
+    if (_hk_listener) _hk_listener->stop();
+    recorder_.stop();
+    if (player_) {
+        player_->stop();
+        player_->join();
     }
+    // The panels hold observers on the options, which are members: take them down first.
+    delete floating.data();
+    delete sidebar.data();
+    delete content.data();
 }
 
 // --- Start-up --------------------------------------------------------------------------------
@@ -241,20 +276,39 @@ void MacroApp::_build_ui() {
 }
 
 QWidget* MacroApp::_build_sidebar() {
-    // Placeholder until the sidebar panel is wired in: its frame only.
-    auto* frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("sidebar"));
-    frame->setFixedWidth(220);
-    frame->setStyleSheet(frame_style(QStringLiteral("sidebar"), BG_PANEL, 0));
-    return frame;
+    auto* side = new Sidebar(this);
+    sidebar = side;
+    connect(side, &Sidebar::recordClicked, this, [this] { toggle_recording(); });
+    connect(side, &Sidebar::playClicked, this, [this] { play_macro(); });
+    connect(side, &Sidebar::stopClicked, this, [this] { action_queue.push("stop"); });
+    connect(side, &Sidebar::newClicked, this, [this] { new_macro(); });
+    connect(side, &Sidebar::openClicked, this, [this] { load_macro(); });
+    connect(side, &Sidebar::saveClicked, this, [this] { save_macro(); });
+    connect(side, &Sidebar::saveAsClicked, this, [this] { save_macro_as(); });
+    connect(side, &Sidebar::aboutClicked, this, [this] { _show_about(); });
+    connect(side, &Sidebar::floatSizeChanged, this,
+            [this](const QString& label) { _on_float_size_change(label); });
+    side->set_float_size_label(Sidebar::float_size_label_for(QString::fromStdString(float_size)));
+    return side;
 }
 
 QWidget* MacroApp::_build_content() {
-    // Placeholder until the content area is wired in: its frame only.
-    auto* frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("content"));
-    frame->setStyleSheet(frame_style(QStringLiteral("content"), BG_DARK, 0));
-    return frame;
+    auto* area = new ContentArea(events, options, this);
+    content = area;
+    lbl_file = area->lbl_file;
+    lbl_meta = area->lbl_meta;
+    connect(area, &ContentArea::supportClicked, this,
+            [] { QDesktopServices::openUrl(QUrl(SUPPORT_URL)); });
+    connect(area, &ContentArea::addClicked, this, [this] { _add_event(); });
+    connect(area, &ContentArea::editClicked, this, [this] { _edit_selected(); });
+    connect(area, &ContentArea::duplicateClicked, this, [this] { _duplicate(); });
+    connect(area, &ContentArea::moveUpClicked, this, [this] { _move(-1); });
+    connect(area, &ContentArea::moveDownClicked, this, [this] { _move(+1); });
+    connect(area, &ContentArea::deleteClicked, this, [this] { _delete_selected(); });
+    connect(area, &ContentArea::clearClicked, this, [this] { _clear_timeline(); });
+    connect(area->view(), &TimelineView::doubleClickedRow, this, [this](int) { _edit_selected(); });
+    connect(area->view(), &TimelineView::deletePressed, this, [this] { _delete_selected(); });
+    return area;
 }
 
 QWidget* MacroApp::_build_statusbar() {
@@ -291,7 +345,11 @@ void MacroApp::_remove_splash_and_start() {
         delete splash_frame.data();
     } catch (...) {
     }
-    _set_status(QStringLiteral("Pronto. Sistema totalmente carregado."), ACCENT);
+    if (hotkey_error_.isEmpty()) {
+        _set_status(QStringLiteral("Pronto. Sistema totalmente carregado."), ACCENT);
+    } else {
+        _set_status(QStringLiteral("Pronto, mas as teclas de atalho não funcionam: ") + hotkey_error_, WARN);
+    }
     if (on_ready) {
         try {
             on_ready();
@@ -371,13 +429,14 @@ void MacroApp::_on_close() {
     if (closing_) {
         return;  // already on its way out
     }
-    if (is_recording) {
+    if (is_recording()) {
         _stop_recording();
     }
-    if (is_playing) {
+    if (is_playing()) {
         stop_playback();
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        // INTEGRATION: join the playback thread here (Player::join()) once the player is wired in.
+        // The thread posts to this window: it must be gone before the window is.
+        player_->join();
     }
     _do_restore();
     if (dirty && events.size() > 0) {
@@ -393,11 +452,8 @@ void MacroApp::_on_close() {
         }
     }
     _save_config();
-    try {
-        if (_hk_listener) {
-            _hk_listener->stop();
-        }
-    } catch (...) {
+    if (_hk_listener) {
+        _hk_listener->stop();
     }
     closing_ = true;
     if (master_) {
@@ -407,54 +463,327 @@ void MacroApp::_on_close() {
     }
 }
 
-// --- Integration points: these bodies are right while nothing records or plays ----------------
+// --- Action pump and hot-keys ----------------------------------------------------------------
 
-void MacroApp::process_queue() {
-    // INTEGRATION: drain action_queue and dispatch the action words here.
-}
+void MacroApp::process_queue() { pump_.run_once(); }
 
-void MacroApp::_stop_recording() {
-    is_recording = false;
-}
-
-void MacroApp::stop_playback() {
-    if (is_playing) {
-        stop_flag = true;
-        pause_flag = false;
+void MacroApp::_install_hotkeys() {
+    _hk_listener = std::make_unique<HotkeyListener>(
+        action_queue, [this] { return is_playing(); }, listener_factory_);
+    try {
+        _hk_listener->start();
+    } catch (const std::exception& e) {
+        // The buttons still work; the status line says why the keys do not.
+        hotkey_error_ = QString::fromUtf8(e.what());
     }
 }
 
-void MacroApp::_install_hotkeys() {
-    // INTEGRATION: create and start the global hot-key listener (_hk_listener) here.
+// --- Recording -------------------------------------------------------------------------------
+
+void MacroApp::toggle_recording() {
+    if (is_playing()) {
+        return;
+    }
+    if (is_recording()) {
+        _stop_recording();
+    } else {
+        _start_recording();
+    }
 }
 
+void MacroApp::_start_recording() {
+    if (dirty && events.size() > 0 &&
+        !prompts_->ask_yes_no(
+            this, QStringLiteral("Substituir macro?"),
+            QStringLiteral("Existem alterações não salvas. Deseja descartar e gravar um novo macro?"))) {
+        return;
+    }
+    try {
+        recorder_.start(opt_record_move.get(), opt_record_scroll.get());
+    } catch (const std::exception& e) {
+        // Nothing was changed: the previous macro is still there.
+        prompts_->error(this, QStringLiteral("Erro ao gravar"), QString::fromUtf8(e.what()));
+        return;
+    }
+    _set_status(QStringLiteral("● Gravando…  pressione ESC ou F8 para parar."), DANGER);
+    if (sidebar) {
+        sidebar->set_recording(true);
+    }
+    _do_minimize();
+    _show_floating(QStringLiteral("record"));
+}
+
+void MacroApp::_stop_recording() {
+    if (!is_recording()) {
+        return;
+    }
+    const std::size_t n = recorder_.stop();
+    try {
+        if (sidebar) {
+            sidebar->set_recording(false);
+        }
+        _set_status(QStringLiteral("Gravação concluída — %1 eventos.").arg(n), ACCENT);
+        dirty = true;
+        _refresh_list();
+    } catch (...) {
+    }
+    _hide_floating();
+    _do_restore();
+    QTimer::singleShot(50, this, [this] { _do_restore(); });
+}
+
+// --- Playback --------------------------------------------------------------------------------
+
+void MacroApp::play_macro() {
+    if (is_recording() || is_playing() || events.size() == 0) {
+        return;
+    }
+    const auto request = read_playback_request(options);
+    if (!request) {
+        return;  // an unreadable speed or pause drops the request without a word
+    }
+    if (!player_) {
+        prompts_->error(this, QStringLiteral("Erro ao reproduzir"), synth_error_);
+        return;
+    }
+    if (!player_->start(*request)) {
+        return;
+    }
+    _do_minimize();
+    _show_floating(QStringLiteral("play"));
+}
+
+void MacroApp::stop_playback() {
+    if (player_ && player_->stop()) {
+        _set_status(QStringLiteral("Parando reprodução…"), WARN);
+    }
+}
+
+void MacroApp::toggle_pause() {
+    if (!is_playing()) {
+        return;
+    }
+    if (player_->toggle_pause()) {
+        _set_status(QStringLiteral("⏸ Pausado — F9 para continuar."), WARN);
+    } else {
+        _set_status(QStringLiteral("▶ Retomando…"), ACCENT);
+    }
+    _update_floating_pause();
+}
+
+void MacroApp::on_pass_started(std::int64_t, const std::string& label) {
+    _ui([this] { _update_floating_count(); });
+    _set_status(QStringLiteral("▶ Reproduzindo — %1").arg(QString::fromStdString(label)), ACCENT);
+}
+
+void MacroApp::on_record_replayed(std::size_t replayed, std::size_t total, const std::string& label) {
+    const double fraction = total ? static_cast<double>(replayed) / static_cast<double>(total) : 0.0;
+    const QString text = QStringLiteral("Evento %1/%2 — %3")
+                             .arg(replayed)
+                             .arg(total)
+                             .arg(QString::fromStdString(label));
+    _ui([this, fraction, text] {
+        if (content) {
+            content->options_panel()->set_progress(fraction, text);
+        }
+    });
+}
+
+void MacroApp::on_finished() {
+    _ui([this] {
+        _update_floating_count();
+        if (content) {
+            content->options_panel()->set_progress(0.0, QStringLiteral("—"));
+        }
+    });
+    _set_status(QStringLiteral("Reprodução finalizada."), TXT_MUTED);
+    _ui([this] {
+        _hide_floating();
+        _do_restore();
+        QTimer::singleShot(100, this, [this] { _do_restore(); });
+    });
+}
+
+// --- Timeline list ---------------------------------------------------------------------------
+
 void MacroApp::_refresh_list() {
-    // INTEGRATION: rebuild the timeline view's rows here.
+    if (content) {
+        content->model()->refresh();
+    }
     _update_header();
 }
 
 void MacroApp::_update_header() {
     const auto [name, meta] = header_texts();
     _ui([this, name, meta] {
-        if (lbl_file) {
-            lbl_file->setText(name);
-        }
-        if (lbl_meta) {
-            lbl_meta->setText(meta);
+        if (content) {
+            content->set_header(name, meta);
         }
     });
 }
 
+void MacroApp::_delete_selected() {
+    if (!content) {
+        return;
+    }
+    auto positions = content->view()->selected_positions();
+    if (positions.empty()) {
+        return;
+    }
+    events.erase(std::move(positions));
+    dirty = true;
+    _refresh_list();
+}
+
+void MacroApp::_duplicate() {
+    const int idx = content ? content->view()->_selected_idx() : -1;
+    if (idx < 0 || !events.duplicate(static_cast<std::size_t>(idx))) {
+        return;
+    }
+    dirty = true;
+    _refresh_list();
+    content->view()->select_row(idx + 1);
+}
+
+void MacroApp::_move(int direction) {
+    const int idx = content ? content->view()->_selected_idx() : -1;
+    const int target = idx + direction;
+    if (idx < 0 || target < 0 || target >= static_cast<int>(events.size())) {
+        return;
+    }
+    events.swap(static_cast<std::size_t>(idx), static_cast<std::size_t>(target));
+    dirty = true;
+    _refresh_list();
+    content->view()->select_row(target);
+}
+
+void MacroApp::_clear_timeline() {
+    if (is_recording() || is_playing()) {
+        prompts_->info(this, QStringLiteral("Limpar"),
+                       QStringLiteral("Pare a gravação/reprodução antes de limpar."));
+        return;
+    }
+    const std::size_t n = events.size();
+    if (n == 0) {
+        return;
+    }
+    if (prompts_->ask_yes_no(this, QStringLiteral("Limpar timeline"),
+                             QStringLiteral("Tem certeza que deseja apagar todos os %1 eventos?").arg(n))) {
+        events.reset();
+        dirty = true;
+        _refresh_list();
+        _set_status(QStringLiteral("Timeline limpa."), WARN);
+    }
+}
+
+// --- Event editor ----------------------------------------------------------------------------
+
+void MacroApp::_add_event() {
+    auto* dialog = new EventDialog(
+        this, std::nullopt,
+        [this](MacroEvent record) {
+            _append_event(std::move(record));
+            return true;
+        },
+        *prompts_, windowIcon());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void MacroApp::_append_event(MacroEvent record) {
+    events.append(std::move(record));
+    events.sort_by_time();
+    dirty = true;
+    _refresh_list();
+}
+
+void MacroApp::_edit_selected() {
+    const int idx = content ? content->view()->_selected_idx() : -1;
+    if (idx < 0) {
+        return;
+    }
+    auto record = events.at(static_cast<std::size_t>(idx));
+    if (!record) {
+        return;
+    }
+    // The edit belongs to this list: once another is installed (a new recording, say), the
+    // position no longer names the record that was opened.
+    auto* dialog = new EventDialog(
+        this, std::move(record),
+        [this, idx, list = events.current()](MacroEvent edited) {
+            return events.current() == list && _replace_event(static_cast<std::size_t>(idx), std::move(edited));
+        },
+        *prompts_, windowIcon());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+bool MacroApp::_replace_event(std::size_t idx, MacroEvent record) {
+    if (!events.replace(idx, std::move(record))) {
+        return false;
+    }
+    events.sort_by_time();
+    dirty = true;
+    _refresh_list();
+    return true;
+}
+
+// --- Floating bar ----------------------------------------------------------------------------
+
 void MacroApp::_show_floating(const QString& mode) {
-    // INTEGRATION: build and show the floating bar in `mode` ("record" or "play").
-    (void)mode;
+    try {
+        delete floating.data();
+    } catch (...) {
+    }
+    std::optional<QPoint> where;
+    if (float_pos) {
+        where = QPoint(float_pos->first, float_pos->second);
+    }
+    const bool play = mode == QStringLiteral("play");
+    auto* bar = new FloatingBar(play ? FloatingBar::Mode::Play : FloatingBar::Mode::Record, float_size,
+                                where, this);
+    connect(bar, &FloatingBar::pauseClicked, this, [this] { action_queue.push("toggle_pause"); });
+    connect(bar, &FloatingBar::stopClicked, this, [this] { action_queue.push("stop"); });
+    connect(bar, &FloatingBar::moved, this,
+            [this](QPoint p) { float_pos = std::make_pair(p.x(), p.y()); });
+    floating = bar;
+    bar->show();
 }
 
 void MacroApp::_hide_floating() {
-    if (floating) {
-        float_pos = std::make_pair(floating->x(), floating->y());
-        delete floating.data();
+    try {
+        if (floating) {
+            float_pos = std::make_pair(floating->x(), floating->y());
+            delete floating.data();
+        }
+    } catch (...) {
     }
+    floating = nullptr;
+}
+
+void MacroApp::_update_floating_pause() {
+    if (floating && floating->has_pause_button()) {
+        floating->set_paused(is_paused());
+    }
+}
+
+void MacroApp::_update_floating_count() {
+    if (floating && floating->count_label() && player_) {
+        floating->set_count(QStringLiteral("%1/%2")
+                                .arg(player_->loop_count())
+                                .arg(QString::fromStdString(player_->loops_total())));
+    }
+}
+
+void MacroApp::_on_float_size_change(const QString& label) {
+    const QString key = Sidebar::float_size_key_for(label);
+    float_size = key.isEmpty() ? std::string("medium") : key.toStdString();
+    if (floating) {
+        const QString mode = floating->has_pause_button() ? QStringLiteral("play") : QStringLiteral("record");
+        float_pos = std::make_pair(floating->x(), floating->y());
+        _show_floating(mode);
+    }
+    _save_config();
 }
 
 std::pair<QString, QString> MacroApp::header_texts() const {
@@ -570,13 +899,14 @@ void MacroApp::_load_config() {
     if (bar.size == "small" || bar.size == "medium" || bar.size == "large") {
         float_size = bar.size;
     }
-    // INTEGRATION: show the speed read-out (lbl_speed: one decimal + "×") and select the size
-    // selector's segment for float_size here, once those widgets are wired in.
+    // The speed read-out follows opt_speed by itself; the size selector is told.
+    if (sidebar) {
+        sidebar->set_float_size_label(Sidebar::float_size_label_for(QString::fromStdString(float_size)));
+    }
 }
 
 void MacroApp::_save_config() {
     try {
-        // INTEGRATION: the floating bar may report its own position instead.
         if (floating && floating->isVisible()) {
             float_pos = std::make_pair(floating->x(), floating->y());
         }

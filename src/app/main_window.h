@@ -17,11 +17,18 @@
 #include <thread>
 #include <utility>
 
+#include "input/action_pump.h"
 #include "input/action_queue.h"
+#include "input/hotkey_listener.h"
+#include "input/listener_factory.h"
+#include "input/recorder.h"
 #include "model/options.h"
 #include "model/timeline.h"
 #include "platform/input_listener.h"
 #include "platform/input_synthesizer.h"
+#include "playback/playback_clock.h"
+#include "playback/playback_observer.h"
+#include "playback/player.h"
 #include "ui/palette.h"
 #include "ui/prompts.h"
 
@@ -31,6 +38,12 @@ class QProgressBar;
 class QTimer;
 
 namespace vo {
+
+namespace ui {
+class ContentArea;
+class FloatingBar;
+class Sidebar;
+}  // namespace ui
 
 // What the main window takes from its surroundings; tests replace the home folder, the boxes
 // and the initialisation pauses.
@@ -43,11 +56,16 @@ struct MacroAppEnv {
     std::array<std::chrono::milliseconds, 3> init_pauses{std::chrono::milliseconds(600),
                                                          std::chrono::milliseconds(500),
                                                          std::chrono::milliseconds(300)};
+    // Where listeners and the synthesiser come from; empty means the platform's own.
+    ListenerFactory listener_factory;
+    std::function<std::unique_ptr<platform::InputSynthesizer>()> synthesizer_factory;
+    // The playback's clock; null means the steady clock.
+    std::shared_ptr<PlaybackClock> clock;
 };
 
 // The working window and the owner of the program's state. For the window manager it is a top-level
 // window of its own; it is destroyed together with its master, the start-up window.
-class MacroApp final : public QWidget {
+class MacroApp final : public QWidget, private PlaybackObserver {
     Q_OBJECT
 
 public:
@@ -75,34 +93,54 @@ public:
     void _remove_splash_and_start();
     void _show_about();
 
-    // Recording, playback, hot-keys, list and floating bar.
+    // Action pump and hot-keys.
     void process_queue();
-    void _stop_recording();
-    void stop_playback();
     void _install_hotkeys();
+
+    // Recording.
+    void toggle_recording();
+    void _start_recording();
+    void _stop_recording();
+
+    // Playback.
+    void play_macro();
+    void stop_playback();
+    void toggle_pause();
+
+    // Timeline list.
     void _refresh_list();
     void _update_header();
+    void _delete_selected();
+    void _duplicate();
+    void _move(int direction);
+    void _clear_timeline();
+
+    // Event editor.
+    void _add_event();
+    void _append_event(MacroEvent record);
+    void _edit_selected();
+    bool _replace_event(std::size_t idx, MacroEvent record);
+
+    // Floating bar.
     void _show_floating(const QString& mode);
     void _hide_floating();
+    void _update_floating_pause();
+    void _update_floating_count();
+    void _on_float_size_change(const QString& label);
 
     // The header's two texts: the document name (with " •" when dirty) and the summary.
     std::pair<QString, QString> header_texts() const;
     std::filesystem::path settings_file() const;
 
-    // State.
+    // State. The recording and playback flags live in the recorder and the player.
     std::function<void()> on_ready;
     Timeline events;
     std::optional<std::filesystem::path> current_file;
     bool dirty = false;
-    std::atomic<bool> is_recording{false};
-    std::atomic<bool> is_playing{false};
-    std::atomic<bool> stop_flag{false};
-    std::atomic<bool> pause_flag{false};
-    int _playback_loop_count = 0;
-    std::optional<std::int64_t> _playback_loops_total{0};  // nullopt: endless ("∞")
-    double start_time = 0.0;
-    double _last_move_time = 0.0;
-    QPointer<QWidget> floating;
+    bool is_recording() const { return recorder_.is_recording(); }
+    bool is_playing() const { return player_ && player_->is_playing(); }
+    bool is_paused() const { return player_ && player_->is_paused(); }
+    QPointer<ui::FloatingBar> floating;
     std::optional<std::pair<int, int>> float_pos;
     std::string float_size = "medium";
     bool _is_minimized = false;
@@ -117,12 +155,9 @@ public:
     NumberOption& opt_loop_delay = options.loop_delay;
     NumberOption& opt_loops = options.loops;
 
-    std::unique_ptr<platform::InputSynthesizer> mouse_ctrl;
-    std::unique_ptr<platform::InputSynthesizer> keyboard_ctrl;
-    std::unique_ptr<platform::InputListener> mouse_listener;
-    std::unique_ptr<platform::InputListener> keyboard_listener;
-    std::unique_ptr<platform::InputListener> _hk_listener;
     ActionQueue action_queue;
+    // One synthesiser drives both the mouse and the keyboard.
+    std::unique_ptr<platform::InputSynthesizer> input_ctrl;
 
     // Widgets.
     QPointer<QFrame> splash_frame;
@@ -131,6 +166,8 @@ public:
     QPointer<QLabel> lbl_hotkeys;
     QPointer<QLabel> lbl_file;
     QPointer<QLabel> lbl_meta;
+    QPointer<ui::Sidebar> sidebar;
+    QPointer<ui::ContentArea> content;
 
     static constexpr const char* kDefaultGeometry = "1200x620+50+50";
 
@@ -139,6 +176,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Playback reports, on the playback thread.
+    void on_pass_started(std::int64_t pass, const std::string& label) override;
+    void on_record_replayed(std::size_t replayed, std::size_t total,
+                            const std::string& label) override;
+    void on_finished() override;
+
     void _build_loading_splash();
     void _initialize_environment();
     void _build_ui();
@@ -156,6 +199,14 @@ private:
     std::shared_ptr<ui::Prompts> prompts_;
     std::array<std::chrono::milliseconds, 3> init_pauses_;
     QTimer* pump_timer_ = nullptr;
+    ListenerFactory listener_factory_;
+    ActionPump pump_;
+    Recorder recorder_;
+    std::unique_ptr<HotkeyListener> _hk_listener;
+    QString hotkey_error_;
+    QString synth_error_;
+    std::shared_ptr<PlaybackClock> clock_;
+    std::unique_ptr<Player> player_;
     bool closing_ = false;
 
     std::mutex worker_mutex_;

@@ -22,6 +22,12 @@ MacroApp* AppHarness::start(std::array<std::chrono::milliseconds, 3> pauses) {
     env.home = home();
     env.prompts = prompts;
     env.init_pauses = pauses;
+    env.listener_factory = listeners.factory();
+    env.synthesizer_factory = [this] {
+        auto fake = std::make_unique<vo::testing::FakeSynthesizer>();
+        synth = fake.get();
+        return fake;
+    };
     app = new MacroApp(
         master, [this] { ++ready_calls; }, env);
     return app;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "fake_input.h"
 #include "scripted_prompts.h"
 
 namespace vo::test {
@@ -30,6 +31,9 @@ public:
 
     QTemporaryDir home_dir;
     std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
+    // Listeners and the synthesiser are fakes: nothing reaches the real desktop.
+    vo::testing::FakeListenerHub listeners;
+    vo::testing::FakeSynthesizer* synth = nullptr;
     QPointer<QWidget> master;
     QPointer<MacroApp> app;
     int ready_calls = 0;

@@ -209,10 +209,13 @@ TEST(MainWindow, CancelledCloseStillStopsARecording) {
     MacroApp& app = ready(h);
     app.events.append(vo::MacroEvent::move(0.1, 1, 2));
     app.dirty = true;
-    app.is_recording = true;
+    h.prompts->yes_no_answers.push_back(true);  // discard the unsaved macro
+    app._start_recording();
+    ASSERT_TRUE(app.is_recording());
+    app.events.append(vo::MacroEvent::move(0.1, 1, 2));  // something recorded, so close asks
     h.prompts->yes_no_cancel_answers.push_back(Answer::Cancel);
     app._on_close();
-    EXPECT_FALSE(app.is_recording);
+    EXPECT_FALSE(app.is_recording());
     EXPECT_FALSE(h.app_destroyed());
 }
 
