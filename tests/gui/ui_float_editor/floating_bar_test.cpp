@@ -54,9 +54,9 @@ TEST(FloatingBar, FirstBarOpensAtSixteenSixteenWithMediumSizes) {
     bar.show();
     EXPECT_EQ(bar.pos(), QPoint(16, 16));
     EXPECT_EQ(bar.size_key(), "medium");
-    EXPECT_EQ(part(bar, "floatHandle")->font().pointSize(), 11);
-    EXPECT_EQ(part(bar, "floatDot")->font().pointSize(), 13);
-    EXPECT_EQ(bar.stop_button()->font().pointSize(), 11);
+    EXPECT_EQ(part(bar, "floatHandle")->font().pixelSize(), 11);
+    EXPECT_EQ(part(bar, "floatDot")->font().pixelSize(), 13);
+    EXPECT_EQ(bar.stop_button()->font().pixelSize(), 11);
 
     FloatingBar placed(Mode::Play, "small", QPoint(300, 240));
     placed.show();
@@ -90,7 +90,7 @@ TEST_P(FloatingBarSizes, FontsAndPaddingsFollowTheTable) {
     bar.show();
 
     auto check_font = [](QWidget* w, int points) {
-        EXPECT_EQ(w->font().pointSize(), points) << w->objectName().toStdString();
+        EXPECT_EQ(w->font().pixelSize(), points) << w->objectName().toStdString();
         EXPECT_TRUE(w->font().bold()) << w->objectName().toStdString();
     };
     QWidget* handle = part(bar, "floatHandle");
