@@ -177,6 +177,7 @@ void Win32InputListener::start() {
     std::promise<HookResult> ready;
     std::future<HookResult> installed = ready.get_future();
     delivery_ = std::thread([this] { delivery_thread(); });
+    delivery_id_ = delivery_.get_id();
     hooks_ = std::thread([this, keyboard, mouse, &ready] { hook_thread(keyboard, mouse, ready); });
     const HookResult result = installed.get();
     if (!result.ok) {
@@ -194,7 +195,16 @@ void Win32InputListener::start() {
 }
 
 void Win32InputListener::stop() {
-    std::lock_guard control(control_);
+    const bool from_callback = std::this_thread::get_id() == delivery_id_.load();
+    std::unique_lock control(control_, std::defer_lock);
+    if (!from_callback) {
+        control.lock();
+    } else if (!control.try_lock()) {
+        // Another thread is stopping and waits for this callback: just end the delivery.
+        discard_ = true;
+        queue_ready_.notify_one();
+        return;
+    }
     if (!running_) return;
     running_ = false;
     // The queue can refuse a message when it is full; it drains quickly.
@@ -203,12 +213,10 @@ void Win32InputListener::stop() {
         Sleep(5);
     }
     hooks_.join();
-
-    const bool from_callback = std::this_thread::get_id() == delivery_.get_id();
     {
         std::lock_guard lock(queue_mutex_);
         // Events caught before the hooks went are still delivered, unless stop() comes from a
-        // callback, which must be the last.
+        // callback, which must then be the last.
         if (from_callback) {
             discard_ = true;
         } else {
@@ -224,6 +232,11 @@ void Win32InputListener::join_delivery() {
 }
 
 void Win32InputListener::delivery_thread() {
+    deliver_all();
+    delivery_id_ = std::thread::id();  // ids are reused: this one is no longer the callbacks'
+}
+
+void Win32InputListener::deliver_all() {
     std::vector<Record> batch;
     for (;;) {
         {

@@ -19,6 +19,7 @@ namespace vo::platform::win32 {
 // hooks only stamp, copy and queue each event and return at once, so the system never drops
 // them for being slow; a second thread turns the queue into callbacks. Each listener has its
 // own pair of threads and hooks, so listeners start and stop independently of each other.
+// stop() may be called from a callback; destroying the listener from one is not allowed.
 class Win32InputListener final : public InputListener {
 public:
     explicit Win32InputListener(ListenerCallbacks callbacks);
@@ -57,6 +58,7 @@ private:
     };
     void hook_thread(bool keyboard, bool mouse, std::promise<HookResult>& ready);
     void delivery_thread();
+    void deliver_all();
     void deliver(const Record& record);
     void join_delivery();
 
@@ -69,6 +71,7 @@ private:
     bool running_ = false;
     std::thread hooks_;
     std::thread delivery_;
+    std::atomic<std::thread::id> delivery_id_;
     DWORD hook_thread_id_ = 0;
 
     std::mutex queue_mutex_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -401,6 +402,28 @@ TEST(Win32Listener, StopInsideACallbackEndsDeliveryAtOnce) {
     EXPECT_EQ(presses, 1);
     lock.unlock();
     listener->start();  // restartable afterwards
+    listener->stop();
+}
+
+// stop() from another thread while a callback is itself calling stop(): neither waits forever.
+TEST(Win32Listener, StopFromACallbackAndFromOutsideAtOnce) {
+    std::unique_ptr<InputListener> listener;
+    std::atomic<bool> in_callback = false;
+    ListenerCallbacks callbacks;
+    callbacks.on_key_press = [&](const KeyEvent&) {
+        in_callback = true;
+        std::this_thread::sleep_for(100ms);
+        listener->stop();
+    };
+    listener = create_input_listener(callbacks);
+    listener->start();
+    const std::unique_ptr<InputSynthesizer> synth = create_input_synthesizer();
+    synth->key(Key::character("y"), true);
+    synth->key(Key::character("y"), false);
+    for (int i = 0; i < 500 && !in_callback; ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(in_callback);
+    listener->stop();
+    listener->start();
     listener->stop();
 }
 
