@@ -29,10 +29,18 @@ std::string _key_to_str(const Key& key) {
     switch (key.kind()) {
         case Key::Kind::Character:
             return key.text();
-        case Key::Kind::Special:
-            return "Key." + std::string(special_key_name(key.special_key()));
-        case Key::Kind::Code:
-            return "<" + std::to_string(key.code_value()) + ">";
+        case Key::Kind::Special: {
+            // Appended rather than concatenated: GCC 12 at -O3 warns falsely on "Key." + s.
+            std::string text = "Key.";
+            text += special_key_name(key.special_key());
+            return text;
+        }
+        case Key::Kind::Code: {
+            std::string text = "<";
+            text += std::to_string(key.code_value());
+            text += '>';
+            return text;
+        }
     }
     return {};
 }
