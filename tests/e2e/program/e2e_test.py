@@ -273,7 +273,12 @@ class App:
         def found():
             d = self.dialog(exclude)
             return d if d and (title is None or d["title"] == title) else None
-        return wait_until(found, timeout, f"a dialog {title or ''}".rstrip())
+        try:
+            return wait_until(found, timeout, f"a dialog {title or ''}".rstrip())
+        except Failure as e:
+            shown = [(w["title"], w["width"], w["height"], w["map_state"], w["wm_state"])
+                     for w in self.windows()]
+            raise Failure(f"{e}; the program's windows: {shown}") from None
 
     def request_close(self):
         """What the title bar's close button does."""
@@ -307,6 +312,17 @@ class App:
     # Sidebar
 
     def sidebar_buttons(self):
+        # A window that has just come back may not be painted yet: read until the buttons show.
+        deadline = time.monotonic() + 5
+        while True:
+            try:
+                return self._sidebar_buttons_once()
+            except Failure:
+                if time.monotonic() > deadline:
+                    raise
+                time.sleep(0.2)
+
+    def _sidebar_buttons_once(self):
         main = self.main()
         xdo("mousemove", 1910, 1070)  # no hover colour on the buttons
         time.sleep(0.1)
@@ -333,6 +349,18 @@ class App:
     def click_sidebar(self, name):
         x, y = self.sidebar_buttons()[name]
         xdo("mousemove", x, y, "click", 1)
+
+    def open_dialog_from(self, name):
+        """Clicks a sidebar button that opens a dialog. A click landing while the window
+        manager is still restacking the window can be lost: click again while no dialog shows
+        (once it shows, the modal dialog blocks further clicks on the main window)."""
+        for attempt in range(3):
+            self.click_sidebar(name)
+            try:
+                return self.wait_dialog(timeout=3 if attempt < 2 else 10)
+            except Failure:
+                if attempt == 2:
+                    raise
 
     # Dialogs
 
@@ -549,7 +577,7 @@ def case_record_save_replay(work):
     probe.stop()
 
     path = os.path.join(work, "gravado.json")
-    app.click_sidebar("save_as")
+    app.open_dialog_from("save_as")
     app.choose_file(path)
     wait_until(lambda: os.path.exists(path), 10, "the macro file to be written")
     app.wait_restored()
@@ -587,7 +615,7 @@ def case_record_save_replay(work):
 
 
 def open_macro(app, path):
-    app.click_sidebar("open")
+    app.open_dialog_from("open")
     app.choose_file(path)
     app.wait_restored()
 
