@@ -31,18 +31,29 @@ Player::Player(Timeline& timeline, platform::InputSynthesizer& synth, PlaybackOb
     : timeline_(timeline), observer_(observer), clock_(clock), dispatcher_(synth) {}
 
 Player::~Player() {
-    stop();
-    join();
+    // Repeated in case the observer started another playback as the last one ended.
+    for (;;) {
+        stop();
+        join();
+        std::lock_guard lock(thread_mutex_);
+        if (!thread_.joinable()) break;
+    }
 }
 
 bool Player::start(const PlaybackRequest& request) {
-    if (is_playing_.load()) return false;
+    bool idle = false;
+    if (!is_playing_.compare_exchange_strong(idle, true)) return false;
     // A previous playback has run its final steps; its thread may still be returning.
-    join();
+    std::thread previous;
+    {
+        std::lock_guard lock(thread_mutex_);
+        previous = std::move(thread_);
+    }
+    reap(previous);
+
     const std::int64_t loops = std::max<std::int64_t>(1, request.loops);
     const double speed = std::max(0.1, request.speed);
     const double pause = std::max(0.0, request.pause);
-    is_playing_.store(true);
     stop_flag_.store(false);
     pause_flag_.store(false);
     _playback_loop_count.store(0);
@@ -51,6 +62,7 @@ bool Player::start(const PlaybackRequest& request) {
         _playback_loops_total = request.infinite ? "∞" : std::to_string(loops);
     }
     try {
+        std::lock_guard lock(thread_mutex_);
         thread_ = std::thread(&Player::_run_playback, this, loops, request.infinite, speed, pause);
     } catch (...) {
         is_playing_.store(false);
@@ -74,7 +86,21 @@ bool Player::toggle_pause() {
 }
 
 void Player::join() {
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+    std::thread thread;
+    {
+        std::lock_guard lock(thread_mutex_);
+        thread = std::move(thread_);
+    }
+    reap(thread);
+}
+
+void Player::reap(std::thread& thread) {
+    if (!thread.joinable()) return;
+    // Called from the playback thread itself (its observer), which is about to end anyway.
+    if (thread.get_id() == std::this_thread::get_id())
+        thread.detach();
+    else
+        thread.join();
 }
 
 std::string Player::loops_total() const {

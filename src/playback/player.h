@@ -34,6 +34,7 @@ public:
 
     // Starts a playback (flags set, counter 0, the thread running _run_playback). False, doing
     // nothing, while one runs. The caller refuses an empty timeline or a running recording.
+    // Any thread, the observer's callbacks included.
     bool start(const PlaybackRequest& request);
     // Requests the stop (and lifts a pause); the thread ends within one step. False when idle.
     bool stop();
@@ -60,6 +61,7 @@ private:
     // and the time paused is added to it when `pausable`.
     void wait_until(PlaybackClock::time_point end, bool pausable);
     void finish() noexcept;
+    static void reap(std::thread& thread);
 
     Timeline& timeline_;
     PlaybackObserver& observer_;
@@ -71,8 +73,9 @@ private:
     std::atomic<bool> pause_flag_{false};
     std::atomic<std::int64_t> _playback_loop_count{0};
 
-    mutable std::mutex mutex_;  // guards the two below
+    mutable std::mutex mutex_;
     std::string _playback_loops_total;
+    std::mutex thread_mutex_;
     std::thread thread_;
 };
 

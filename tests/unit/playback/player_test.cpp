@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -277,6 +278,33 @@ TEST_F(PlayerTest, OnlyOnePlaybackAtATimeAndIdleCommandsDoNothing) {
     });
     play(1, false, 1.0, 0.0);
     EXPECT_EQ(move_xs(), std::vector<int>{1});
+}
+
+TEST(PlayerRestart, APlaybackCanBeStartedFromTheFinishedReportOfTheLastOne) {
+    Timeline timeline;
+    timeline.append(MacroEvent::move(0.1, 1, 1));
+    VirtualClock clock;
+    testing::FakeSynthesizer synth;
+    struct Restarter : PlaybackObserver {
+        void on_pass_started(std::int64_t, const std::string&) override {}
+        void on_record_replayed(std::size_t, std::size_t, const std::string&) override {}
+        void on_finished() override {
+            if (finished.fetch_add(1) == 0) {
+                restarted.store(player->start({1, false, 1.0, 0.0}));
+                restart_done.store(true);
+            }
+        }
+        Player* player = nullptr;
+        std::atomic<int> finished{0};
+        std::atomic<bool> restarted{false}, restart_done{false};
+    } observer;
+    Player player(timeline, synth, observer, clock);
+    observer.player = &player;
+    ASSERT_TRUE(player.start({1, false, 1.0, 0.0}));
+    while (observer.finished.load() < 2 || !observer.restart_done.load()) std::this_thread::yield();
+    player.join();
+    EXPECT_TRUE(observer.restarted);
+    EXPECT_EQ(synth.calls().size(), 2u);
 }
 
 TEST(PlayerRealTime, DestroyingThePlayerStopsAndJoinsItsThread) {
