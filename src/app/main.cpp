@@ -16,7 +16,9 @@ int main(int argc, char** argv) {
     vo::EntrySteps steps;
     steps.build_root = [&root] {
         root = new vo::StartupWindow();
-        QObject::connect(root, &QObject::destroyed, qApp, &QCoreApplication::quit);
+        // exit(), not quit(): Qt 6's quit() first asks every window to close, and the main window
+        // keeps that decision for its own close sequence.
+        QObject::connect(root, &QObject::destroyed, qApp, [] { QCoreApplication::exit(0); });
     };
     steps.run_loop = [] { return QApplication::exec(); };
     steps.show_fatal = [](const QString& text) {

@@ -420,6 +420,10 @@ void MacroApp::_do_restore() {
 // --- Close -----------------------------------------------------------------------------------
 
 void MacroApp::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        event->accept();  // on its way out already
+        return;
+    }
     // The close sequence destroys the windows itself (or keeps them open on Cancel).
     event->ignore();
     _on_close();
