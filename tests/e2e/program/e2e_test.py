@@ -752,8 +752,10 @@ def case_settings_restart(work):
     app.wait_restored()
     before = len(chars_of(probe))
     xdo("key", "F9")
-    app.wait_minimised()
-    app.wait_restored(timeout=15)
+    # At double speed the replay is over in well under a second: watch what it types instead
+    # of the brief minimise.
+    wait_until(lambda: len(chars_of(probe)) >= before + 2, 15, "two passes of the replay")
+    app.wait_restored(timeout=15)  # after the last pass, so a third one would show below
     replayed = chars_of(probe)[before:]
     check(replayed == "kk", f"two passes from the settings file should type 'kk', got {replayed!r}")
 
