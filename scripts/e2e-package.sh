@@ -115,7 +115,7 @@ mkdir -p "$work/home" "$work/cwd"
 check_program env -C "$work/cwd" HOME="$work/home" QT_QPA_PLATFORM=xcb "$root/usr/bin/vantorix-ostrelo"
 
 "${dpkg_root[@]}" -r vantorix-ostrelo >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -r failed"; }
-left=$(find "$root/usr" -type f 2>/dev/null | wc -l)
+left=$({ find "$root/usr" -type f 2>/dev/null || true; } | wc -l)
 [[ "$left" -eq 0 ]] || fail "removal left $left files"
 echo "dpkg: removed cleanly"
 
@@ -133,7 +133,7 @@ if [[ -n "$fresh" ]]; then
         && chroot "$fresh" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
                "/tmp/$(basename "$deb")" >>"$work/fresh.log" 2>&1 \
         || { tail -30 "$work/fresh.log"; fail "apt could not install the package on $fresh"; }
-    echo "fresh Debian 12 root: installed with $(grep -c '^Setting up' "$work/fresh.log") packages"
+    echo "fresh Debian 12 root: apt installed the package ($(grep -c '^Setting up' "$work/fresh.log") packages set up)"
     mkdir -p "$fresh/tmp/vo-home"
     check_program chroot "$fresh" env HOME=/tmp/vo-home DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb \
         /usr/bin/vantorix-ostrelo
