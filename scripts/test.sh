@@ -12,28 +12,10 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset ci
 cmake --build --preset ci -j "$jobs"
 
-# A private Xvfb with a window manager: real minimise and always-on-top for the GUI tests.
-xdir=$(mktemp -d)
-cleanup() {
-    [[ -n "${wm_pid:-}" ]] && kill "$wm_pid" 2>/dev/null || true
-    [[ -n "${x_pid:-}" ]] && kill "$x_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$xdir"
-}
-trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -noreset -nolisten tcp 3>"$xdir/display" >"$xdir/xvfb.log" 2>&1 &
-x_pid=$!
-for _ in $(seq 100); do [[ -s "$xdir/display" ]] && break; sleep 0.1; done
-[[ -s "$xdir/display" ]] || { echo "Xvfb did not start:"; cat "$xdir/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$xdir/display")"
-unset WAYLAND_DISPLAY
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-
+# Every test runs on a private X server with a window manager (real minimise and always-on-top),
+# never on your own desktop: the input tests move the pointer and type.
 status=0
-ctest --preset ci -j "$jobs" || status=$?
-
-if [[ -x scripts/test-wine.sh ]]; then
-    bash scripts/test-wine.sh || status=$?
-fi
+bash scripts/with-xvfb.sh ctest --preset ci -j "$jobs" || status=$?
+# The Windows build of the engine and its back end, under Wine.
+bash scripts/with-xvfb.sh bash scripts/test-wine.sh || status=$?
 exit $status
