@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -23,6 +24,7 @@ MacroApp* AppHarness::start(std::array<std::chrono::milliseconds, 3> pauses) {
     env.prompts = prompts;
     env.init_pauses = pauses;
     env.listener_factory = listeners.factory();
+    env.clock = clock;
     env.synthesizer_factory = [this] {
         auto fake = std::make_unique<vo::testing::FakeSynthesizer>();
         synth = fake.get();
@@ -49,6 +51,61 @@ std::filesystem::path AppHarness::home() const {
 
 std::filesystem::path AppHarness::file(const std::string& name) const {
     return home() / name;
+}
+
+vo::testing::FakeListener* AppHarness::hotkeys() const {
+    return listeners.listener(0);
+}
+
+vo::testing::FakeListener* AppHarness::recording_mouse() const {
+    const std::size_t n = listeners.made();
+    return n >= 3 ? listeners.listener(n - 2) : nullptr;
+}
+
+vo::testing::FakeListener* AppHarness::recording_keyboard() const {
+    const std::size_t n = listeners.made();
+    return n >= 3 ? listeners.listener(n - 1) : nullptr;
+}
+
+PlaybackGate::PlaybackGate() = default;
+
+PlaybackGate::~PlaybackGate() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->released = true;
+    }
+    state_->changed.notify_all();
+}
+
+void PlaybackGate::hold_at(vo::VirtualClock& clock, double seconds) {
+    int n = 0;
+    {
+        std::lock_guard lock(state_->mutex);
+        n = ++state_->holds;
+    }
+    clock.at(seconds, [state = state_, n] {
+        std::unique_lock lock(state->mutex);
+        state->reached = std::max(state->reached, n);
+        state->changed.notify_all();
+        state->changed.wait(lock, [&] { return state->released || state->opened >= n; });
+    });
+}
+
+void PlaybackGate::open() {
+    {
+        std::lock_guard lock(state_->mutex);
+        ++state_->opened;
+    }
+    state_->changed.notify_all();
+}
+
+bool PlaybackGate::wait_reached(int n) {
+    return QTest::qWaitFor(
+        [this, n] {
+            std::lock_guard lock(state_->mutex);
+            return state_->reached >= n;
+        },
+        10000);
 }
 
 std::string read_text(const std::filesystem::path& path) {

@@ -3,12 +3,15 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "app/main_window.h"
 #include "fake_input.h"
+#include "playback/virtual_clock.h"
 #include "scripted_prompts.h"
 
 namespace vo::test {
@@ -29,14 +32,49 @@ public:
     std::filesystem::path home() const;
     std::filesystem::path file(const std::string& name) const;
 
+    // The hot-key listener, and the mouse and keyboard listeners of the latest recording.
+    vo::testing::FakeListener* hotkeys() const;
+    vo::testing::FakeListener* recording_mouse() const;
+    vo::testing::FakeListener* recording_keyboard() const;
+
     QTemporaryDir home_dir;
     std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
     // Listeners and the synthesiser are fakes: nothing reaches the real desktop.
     vo::testing::FakeListenerHub listeners;
     vo::testing::FakeSynthesizer* synth = nullptr;
+    // Set before start() to run playbacks on virtual time; null keeps the steady clock.
+    std::shared_ptr<vo::VirtualClock> clock;
     QPointer<QWidget> master;
     QPointer<MacroApp> app;
     int ready_calls = 0;
+};
+
+// Holds a playback thread at chosen virtual moments until the test lets it go on, so the test
+// can look at the window while a pass is under way. Every hold is let go when the last copy of
+// the gate goes, so a failing test never leaves the playback thread waiting.
+class PlaybackGate {
+public:
+    PlaybackGate();
+    ~PlaybackGate();
+    PlaybackGate(const PlaybackGate&) = delete;
+    PlaybackGate& operator=(const PlaybackGate&) = delete;
+
+    // The playback thread stops at virtual time `seconds` until open() has been called n times,
+    // n being the number of holds set before this one plus one.
+    void hold_at(vo::VirtualClock& clock, double seconds);
+    // Lets the next hold go.
+    void open();
+    // Until the playback thread waits at hold number n (from 1); false after the deadline.
+    bool wait_reached(int n);
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int holds = 0, reached = 0, opened = 0;
+        bool released = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 std::string read_text(const std::filesystem::path& path);

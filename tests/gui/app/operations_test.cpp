@@ -1,0 +1,629 @@
+// The main window's wired operations: the action pump and hot-keys, recording, playback and the
+// floating bar, driven through fake listeners, a fake synthesiser and (for playbacks that must
+// be looked at mid-pass) virtual time.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "app_harness.h"
+#include "ui/content_area.h"
+#include "ui/floating_bar.h"
+#include "ui/options_panel.h"
+#include "ui/palette.h"
+#include "ui/sidebar.h"
+#include "ui/timeline_model.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using vo::Key;
+using vo::MacroApp;
+using vo::MacroEvent;
+using vo::SpecialKey;
+using vo::test::AppHarness;
+using vo::test::PlaybackGate;
+using vo::test::status_color;
+using vo::test::status_text;
+using vo::ui::FloatingBar;
+using Kind = vo::test::ScriptedPrompts::Kind;
+
+const QString kRecordingStatus = QStringLiteral("● Gravando…  pressione ESC ou F8 para parar.");
+const QString kReady = QStringLiteral("Pronto. Sistema totalmente carregado.");
+
+auto now() {
+    return vo::testing::Clock::now();
+}
+
+class Operations : public ::testing::Test {
+protected:
+    void start(bool virtual_time = false) {
+        if (virtual_time) h.clock = std::make_shared<vo::VirtualClock>();
+        app = h.start();
+        ASSERT_TRUE(h.wait_ready());
+    }
+
+    // The words waiting in the queue, in order; they are put back for the pump.
+    std::vector<std::string> queued() {
+        std::vector<std::string> words;
+        while (auto w = app->action_queue.try_pop()) words.push_back(*w);
+        for (const auto& w : words) app->action_queue.push(w);
+        return words;
+    }
+
+    void press(vo::testing::FakeListener* listener, SpecialKey key) {
+        ASSERT_TRUE(listener);
+        ASSERT_TRUE(listener->emit_key_press(Key::special(key), now()));
+    }
+
+    // F8 through the hot-key listener and one pump run.
+    void record_by_hotkey() {
+        press(h.hotkeys(), SpecialKey::F8);
+        app->process_queue();
+        ASSERT_TRUE(app->is_recording());
+    }
+
+    // A timeline whose only record is due long after any test ends: a playback of it keeps
+    // running until it is stopped.
+    void long_macro() {
+        app->events.append(MacroEvent::move(60.0, 1, 2));
+        app->_refresh_list();
+    }
+
+    QString header_meta() {
+        QCoreApplication::processEvents();
+        return app->lbl_meta->text();
+    }
+    QString header_file() {
+        QCoreApplication::processEvents();
+        return app->lbl_file->text();
+    }
+    QString progress_text() {
+        QCoreApplication::processEvents();
+        return app->content->options_panel()->lbl_progress->text();
+    }
+    QString count_text() {
+        return app->floating && app->floating->count_label() ? app->floating->count_label()->text()
+                                                             : QString();
+    }
+
+    AppHarness h;
+    // Declared after the harness: its holds are let go before the window joins the playback.
+    PlaybackGate gate;
+    MacroApp* app = nullptr;
+};
+
+// --- Action pump ----------------------------------------------------------------------------
+
+struct PumpCase {
+    const char* name;
+    std::vector<std::string> words;
+    bool recording, playing, paused;
+};
+
+class PumpWords : public Operations, public ::testing::WithParamInterface<PumpCase> {};
+
+TEST_P(PumpWords, OneRunHandlesEveryReadyWordInOrder) {
+    const PumpCase& c = GetParam();
+    start();
+    long_macro();
+    for (const auto& w : c.words) app->action_queue.push(w);
+    app->process_queue();
+    EXPECT_TRUE(queued().empty());
+    EXPECT_EQ(app->is_recording(), c.recording);
+    EXPECT_EQ(app->is_playing(), c.playing);
+    EXPECT_EQ(app->is_paused(), c.paused);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PumpWords,
+    ::testing::Values(
+        PumpCase{"play_then_pause", {"play", "toggle_pause"}, false, true, true},
+        PumpCase{"pause_before_play_is_ignored", {"toggle_pause", "play"}, false, true, false},
+        PumpCase{
+            "pause_twice_resumes", {"play", "toggle_pause", "toggle_pause"}, false, true, false},
+        PumpCase{"unknown_words_are_skipped", {"bogus", "", "PLAY", "play"}, false, true, false},
+        PumpCase{"play_refused_while_recording", {"toggle_record", "play"}, true, false, false},
+        PumpCase{"record_refused_while_playing", {"play", "toggle_record"}, false, true, false},
+        PumpCase{"record_then_stop", {"toggle_record", "stop"}, false, false, false},
+        PumpCase{"record_twice_stops", {"toggle_record", "toggle_record"}, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Operations, TheTimerPumpsQueuedWordsByItself) {
+    start();
+    app->action_queue.push("toggle_record");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->is_recording(); }, 5000));
+    app->action_queue.push("stop");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->is_recording(); }, 5000));
+    EXPECT_FALSE(app->_is_minimized);
+}
+
+// --- Hot-keys during a recording --------------------------------------------------------------
+
+TEST_F(Operations, EscWhileRecordingQueuesStopTwiceAndTheSecondDoesNothing) {
+    start();
+    press(h.hotkeys(), SpecialKey::F8);
+    EXPECT_EQ(queued(), std::vector<std::string>{"toggle_record"});
+    app->process_queue();
+    ASSERT_TRUE(app->is_recording());
+    ASSERT_EQ(h.listeners.made(), 3u);
+
+    // The hot-key listener and the recorder's keyboard listener both see the one press.
+    press(h.hotkeys(), SpecialKey::Esc);
+    press(h.recording_keyboard(), SpecialKey::Esc);
+    EXPECT_EQ(queued(), (std::vector<std::string>{"stop", "stop"}));
+    app->process_queue();
+
+    EXPECT_TRUE(queued().empty());
+    EXPECT_FALSE(app->is_recording());
+    EXPECT_FALSE(app->_is_minimized);
+    EXPECT_EQ(h.listeners.made(), 3u);  // the second "stop" started nothing
+    EXPECT_EQ(app->events.size(), 0u);  // nor was the Esc press recorded
+    EXPECT_EQ(status_text(*app), QStringLiteral("Gravação concluída — 0 eventos."));
+}
+
+TEST_F(Operations, F9DuringARecordingQueuesPlayWhichIsRefused) {
+    start();
+    record_by_hotkey();
+    ASSERT_TRUE(h.recording_mouse()->emit_click(5, 6, "left", true, now()));
+    ASSERT_EQ(app->events.size(), 1u);
+
+    press(h.hotkeys(), SpecialKey::F9);
+    EXPECT_EQ(queued(), std::vector<std::string>{"play"});
+    app->process_queue();
+
+    EXPECT_TRUE(app->is_recording());
+    EXPECT_FALSE(app->is_playing());
+    EXPECT_TRUE(h.synth->calls().empty());
+    ASSERT_TRUE(app->floating);
+    EXPECT_EQ(app->floating->mode(), FloatingBar::Mode::Record);
+    EXPECT_EQ(status_text(*app), kRecordingStatus);
+}
+
+// --- Sidebar buttons ----------------------------------------------------------------------------
+
+TEST_F(Operations, ButtonsAreRefusedWhileTheOtherActivityRuns) {
+    start();
+    long_macro();
+    auto* side = app->sidebar.data();
+
+    // Record during a playback.
+    side->btn_play->click();
+    ASSERT_TRUE(app->is_playing());
+    side->btn_record->click();
+    EXPECT_FALSE(app->is_recording());
+    EXPECT_EQ(h.listeners.made(), 1u);
+    EXPECT_EQ(app->floating->mode(), FloatingBar::Mode::Play);
+    app->stop_playback();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->is_playing() && !app->floating; }, 5000));
+
+    // Play during a recording.
+    side->btn_record->click();
+    ASSERT_TRUE(app->is_recording());
+    ASSERT_TRUE(h.recording_mouse()->emit_click(5, 6, "left", true, now()));
+    side->btn_play->click();
+    EXPECT_FALSE(app->is_playing());
+    EXPECT_EQ(app->floating->mode(), FloatingBar::Mode::Record);
+
+    // The stop button goes through the queue.
+    side->btn_stop->click();
+    EXPECT_TRUE(app->is_recording());
+    EXPECT_EQ(queued(), std::vector<std::string>{"stop"});
+    app->process_queue();
+    EXPECT_FALSE(app->is_recording());
+    EXPECT_TRUE(h.synth->calls().empty());
+}
+
+TEST_F(Operations, StopWhileIdleDoesNothingUnlessTheWindowIsMinimised) {
+    start();
+    app->resize(1250, 640);
+    app->move(300, 200);
+    const QString before = status_text(*app);
+
+    app->sidebar->btn_stop->click();
+    app->process_queue();
+    EXPECT_EQ(QRect(app->pos(), app->size()), QRect(300, 200, 1250, 640));
+    EXPECT_FALSE(app->_is_minimized);
+    EXPECT_EQ(status_text(*app), before);
+    EXPECT_EQ(h.listeners.made(), 1u);
+
+    // A stray "stop" is how a minimised window comes back when nothing runs.
+    app->_do_minimize();
+    app->sidebar->btn_stop->click();
+    app->process_queue();
+    EXPECT_FALSE(app->_is_minimized);
+    EXPECT_EQ(QRect(app->pos(), app->size()), QRect(300, 200, 1250, 640));
+}
+
+// --- Recording ----------------------------------------------------------------------------------
+
+TEST_F(Operations, DecliningToReplaceTheMacroChangesNothingAndStartsNoListener) {
+    start();
+    app->events.append(MacroEvent::click(0.5, 1, 2, "left", true));
+    app->events.append(MacroEvent::move(0.75, 3, 4));
+    app->dirty = true;
+    app->current_file = h.file("mine.json");
+    const auto before = app->events.copy_all();
+    const auto list = app->events.current();
+
+    h.prompts->yes_no_answers.push_back(false);
+    app->sidebar->btn_record->click();
+
+    const auto asked = h.prompts->calls_of(Kind::YesNo);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, QStringLiteral("Substituir macro?"));
+    EXPECT_EQ(
+        asked[0].text,
+        QStringLiteral("Existem alterações não salvas. Deseja descartar e gravar um novo macro?"));
+    EXPECT_FALSE(app->is_recording());
+    EXPECT_EQ(h.listeners.made(), 1u);
+    EXPECT_EQ(app->events.current(), list);
+    EXPECT_EQ(app->events.copy_all().size(), before.size());
+    EXPECT_TRUE(app->dirty);
+    EXPECT_EQ(app->current_file, h.file("mine.json"));
+    EXPECT_FALSE(app->_is_minimized);
+    EXPECT_FALSE(app->floating);
+    EXPECT_EQ(status_text(*app), kReady);
+    EXPECT_EQ(app->sidebar->btn_record->text(), vo::ui::Sidebar::RECORD_IDLE);
+
+    // Yes starts on a fresh timeline.
+    h.prompts->yes_no_answers.push_back(true);
+    app->sidebar->btn_record->click();
+    EXPECT_TRUE(app->is_recording());
+    EXPECT_NE(app->events.current(), list);
+    EXPECT_EQ(app->events.size(), 0u);
+}
+
+TEST_F(Operations, ARecordingShowsItsStateAndStoppingPutsEverythingBack) {
+    start();
+    app->events.append(MacroEvent::move(0.1, 1, 1));
+    app->events.append(MacroEvent::move(0.2, 2, 2));
+    app->_refresh_list();  // saved: no question
+
+    app->sidebar->btn_record->click();
+    ASSERT_TRUE(app->is_recording());
+    EXPECT_EQ(status_text(*app), kRecordingStatus);
+    EXPECT_EQ(status_color(*app), vo::ui::DANGER);
+    EXPECT_EQ(app->sidebar->btn_record->text(), QStringLiteral("■  Parar (ESC)"));
+    EXPECT_TRUE(app->_is_minimized);
+    EXPECT_TRUE(app->isMinimized());
+    ASSERT_TRUE(app->floating);
+    EXPECT_EQ(app->floating->mode(), FloatingBar::Mode::Record);
+    EXPECT_TRUE(app->floating->isVisible());
+    EXPECT_FALSE(app->floating->has_pause_button());
+    EXPECT_EQ(app->floating->pos(), QPoint(16, 16));  // a fresh installation's first bar
+    EXPECT_EQ(app->floating->size_key(), QStringLiteral("medium"));
+    // Default options: clicks and wheel, no moves; every key.
+    auto* mouse = h.recording_mouse();
+    auto* keyboard = h.recording_keyboard();
+    ASSERT_TRUE(mouse && keyboard);
+    EXPECT_TRUE(mouse->running() && keyboard->running());
+    EXPECT_TRUE(mouse->wants_click());
+    EXPECT_TRUE(mouse->wants_scroll());
+    EXPECT_FALSE(mouse->wants_move());
+    EXPECT_TRUE(keyboard->wants_keys());
+    // The list keeps showing the previous macro until the recording stops.
+    EXPECT_EQ(app->content->model()->rowCount(), 2);
+
+    const auto t0 = now();
+    ASSERT_TRUE(mouse->emit_click(10, 20, "left", true, t0 + 100ms));
+    ASSERT_TRUE(mouse->emit_click(10, 20, "left", false, t0 + 200ms));
+    ASSERT_TRUE(mouse->emit_scroll(10, 20, 0, -1, t0 + 300ms));
+    ASSERT_TRUE(keyboard->emit_key_press(Key::character("a"), t0 + 400ms));
+    ASSERT_TRUE(keyboard->emit_key_release(Key::character("a"), t0 + 500ms));
+    press(h.hotkeys(), SpecialKey::F8);
+    press(keyboard, SpecialKey::F8);
+    app->process_queue();
+
+    ASSERT_FALSE(app->is_recording());
+    EXPECT_FALSE(mouse->running() || keyboard->running());
+    EXPECT_TRUE(h.hotkeys()->running());
+    EXPECT_EQ(app->sidebar->btn_record->text(), QStringLiteral("●  Gravar (F8)"));
+    EXPECT_EQ(status_text(*app), QStringLiteral("Gravação concluída — 5 eventos."));
+    EXPECT_EQ(status_color(*app), vo::ui::ACCENT);
+    EXPECT_TRUE(app->dirty);
+    EXPECT_EQ(app->content->model()->rowCount(), 5);
+    EXPECT_EQ(header_file(), QStringLiteral("Macro sem título •"));
+    EXPECT_EQ(header_meta(),
+              QStringLiteral("5 eventos • %1 s").arg(app->events.last_time(), 0, 'f', 2));
+    EXPECT_FALSE(app->floating);
+    EXPECT_FALSE(app->_is_minimized);
+    EXPECT_FALSE(app->isMinimized());
+    // The second restore, 50 ms later, leaves it so.
+    QTest::qWait(120);
+    EXPECT_FALSE(app->isMinimized());
+}
+
+TEST_F(Operations, AnEmptyRecordingMarksTheDocumentYetANewOneAsksNothing) {
+    start();
+    record_by_hotkey();
+    press(h.hotkeys(), SpecialKey::Esc);
+    app->process_queue();
+    ASSERT_FALSE(app->is_recording());
+    EXPECT_TRUE(app->dirty);
+    EXPECT_EQ(app->events.size(), 0u);
+    EXPECT_EQ(status_text(*app), QStringLiteral("Gravação concluída — 0 eventos."));
+    EXPECT_EQ(header_file(), QStringLiteral("Macro sem título •"));
+
+    app->sidebar->btn_new->click();
+    EXPECT_TRUE(h.prompts->calls.empty());
+    EXPECT_FALSE(app->dirty);
+    EXPECT_EQ(header_file(), QStringLiteral("Macro sem título"));
+}
+
+// --- Playback -----------------------------------------------------------------------------------
+
+struct RefusalCase {
+    const char* name;
+    bool empty;
+    const char* speed;
+    const char* pause;
+};
+
+class PlaybackRefusal : public Operations, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(PlaybackRefusal, NothingStartsAndNoBoxIsShown) {
+    const RefusalCase& c = GetParam();
+    start();
+    if (!c.empty) app->events.append(MacroEvent::move(0.0, 1, 2));
+    app->opt_speed.set_text(c.speed);
+    app->opt_loop_delay.set_text(c.pause);
+
+    app->sidebar->btn_play->click();
+    press(h.hotkeys(), SpecialKey::F9);
+    app->process_queue();
+    QTest::qWait(100);
+
+    EXPECT_FALSE(app->is_playing());
+    EXPECT_FALSE(app->_is_minimized);
+    EXPECT_FALSE(app->floating);
+    EXPECT_TRUE(h.prompts->calls.empty());
+    EXPECT_TRUE(h.synth->calls().empty());
+    EXPECT_EQ(status_text(*app), kReady);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlaybackRefusal,
+                         ::testing::Values(RefusalCase{"empty_timeline", true, "1.0", "0.5"},
+                                           RefusalCase{"unreadable_speed", false, "abc", "0.5"},
+                                           RefusalCase{"empty_speed", false, "", "0.5"},
+                                           RefusalCase{"unreadable_pause", false, "1.0", "1,5"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct CounterCase {
+    const char* name;
+    bool infinite;
+    QString total;  // the counter's right-hand side
+};
+
+class PassCounter : public Operations, public ::testing::WithParamInterface<CounterCase> {};
+
+TEST_P(PassCounter, ReadsEachPassAsItBeginsAndTheEndPutsEverythingBack) {
+    const CounterCase& c = GetParam();
+    start(/*virtual_time=*/true);
+    app->events.append(MacroEvent::move(1.0, 5, 6));
+    app->opt_loops.set_text("3");
+    app->opt_loop_delay.set_text("0");
+    app->opt_infinite_loop.set(c.infinite);
+    // Pass k waits from k - 1 to k seconds for its record: hold it half-way.
+    for (double t : {0.5, 1.5, 2.5}) gate.hold_at(*h.clock, t);
+
+    app->sidebar->btn_play->click();
+    ASSERT_TRUE(app->is_playing());
+    EXPECT_TRUE(app->_is_minimized);
+    ASSERT_TRUE(app->floating);
+    EXPECT_EQ(app->floating->mode(), FloatingBar::Mode::Play);
+    EXPECT_EQ(app->floating->pause_button()->text(), QStringLiteral("⏸"));
+
+    for (int pass = 1; pass <= 3; ++pass) {
+        const QString counter = QStringLiteral("%1/%2").arg(pass).arg(c.total);
+        ASSERT_TRUE(gate.wait_reached(pass));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return count_text() == counter &&
+                       status_text(*app) == QStringLiteral("▶ Reproduzindo — Loop ") + counter;
+            },
+            5000))
+            << "pass " << pass << ": " << count_text().toStdString();
+        EXPECT_EQ(status_color(*app), vo::ui::ACCENT);
+        if (pass > 1) {
+            EXPECT_EQ(progress_text(),
+                      QStringLiteral("Evento 1/1 — Loop %1/%2").arg(pass - 1).arg(c.total));
+            EXPECT_DOUBLE_EQ(app->content->options_panel()->progress_fraction(), 1.0);
+        }
+        if (pass == 3 && c.infinite) app->stop_playback();
+        gate.open();
+    }
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->is_playing() && !app->floating; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return status_text(*app) == QStringLiteral("Reprodução finalizada."); }, 5000));
+    EXPECT_EQ(status_color(*app), vo::ui::TXT_MUTED);
+    EXPECT_EQ(progress_text(), QStringLiteral("—"));
+    EXPECT_DOUBLE_EQ(app->content->options_panel()->progress_fraction(), 0.0);
+    EXPECT_FALSE(app->_is_minimized);
+    EXPECT_FALSE(app->isMinimized());
+    // The stopped endless playback never reached its third record.
+    const std::vector<std::string> moves(c.infinite ? 2 : 3, "move 5,6");
+    EXPECT_EQ(h.synth->texts(), moves);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PassCounter,
+                         ::testing::Values(CounterCase{"three_passes", false, QStringLiteral("3")},
+                                           CounterCase{"endless", true, QStringLiteral("∞")}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Operations, F9PausesAndResumesAndTheBarCaptionFollows) {
+    start(true);
+    app->events.append(MacroEvent::move(1.0, 5, 6));
+    gate.hold_at(*h.clock, 0.5);
+    press(h.hotkeys(), SpecialKey::F9);
+    EXPECT_EQ(queued(), std::vector<std::string>{"play"});
+    app->process_queue();
+    ASSERT_TRUE(gate.wait_reached(1));
+
+    struct Step {
+        QString status;
+        QString color;
+        QString caption;
+        bool paused;
+    };
+    for (const Step& s :
+         {Step{QStringLiteral("⏸ Pausado — F9 para continuar."), vo::ui::WARN,
+               QStringLiteral("▶"), true},
+          Step{QStringLiteral("▶ Retomando…"), vo::ui::ACCENT, QStringLiteral("⏸"), false}}) {
+        press(h.hotkeys(), SpecialKey::F9);  // while playing F9 means pause
+        EXPECT_EQ(queued(), std::vector<std::string>{"toggle_pause"});
+        app->process_queue();
+        EXPECT_EQ(app->is_paused(), s.paused);
+        EXPECT_EQ(status_text(*app), s.status);
+        EXPECT_EQ(status_color(*app), s.color);
+        EXPECT_EQ(app->floating->pause_button()->text(), s.caption);
+    }
+    gate.open();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->is_playing(); }, 5000));
+    EXPECT_EQ(h.synth->texts(), std::vector<std::string>{"move 5,6"});
+}
+
+TEST_F(Operations, TheBarsButtonsOnlyQueueWords) {
+    start(true);
+    app->events.append(MacroEvent::move(1.0, 5, 6));
+    gate.hold_at(*h.clock, 0.5);
+    app->play_macro();
+    ASSERT_TRUE(gate.wait_reached(1));
+    ASSERT_TRUE(app->floating);
+
+    app->floating->pause_button()->click();
+    EXPECT_FALSE(app->is_paused());
+    EXPECT_EQ(queued(), std::vector<std::string>{"toggle_pause"});
+    app->process_queue();
+    EXPECT_TRUE(app->is_paused());
+
+    app->floating->stop_button()->click();
+    EXPECT_EQ(queued(), std::vector<std::string>{"stop"});
+    EXPECT_TRUE(app->is_paused());
+    app->process_queue();
+    EXPECT_FALSE(app->is_paused());  // the stop lifts the pause
+    EXPECT_EQ(status_text(*app), QStringLiteral("Parando reprodução…"));
+    gate.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->is_playing() && !app->floating; }, 5000));
+    EXPECT_TRUE(h.synth->calls().empty());  // stopped before its record was due
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return status_text(*app) == QStringLiteral("Reprodução finalizada."); }, 5000));
+
+    // In record mode the stop button queues too.
+    record_by_hotkey();
+    ASSERT_TRUE(app->floating);
+    app->floating->stop_button()->click();
+    EXPECT_TRUE(app->is_recording());
+    EXPECT_EQ(queued(), std::vector<std::string>{"stop"});
+    app->process_queue();
+    EXPECT_FALSE(app->is_recording());
+}
+
+class CloseDuringPlayback : public Operations, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CloseDuringPlayback, StopsAndJoinsThePlaybackThenTheWindowGoes) {
+    start();
+    long_macro();
+    app->play_macro();
+    ASSERT_TRUE(app->is_playing());
+    if (GetParam()) app->toggle_pause();
+    const auto settings = app->settings_file();
+
+    app->close();
+    EXPECT_TRUE(h.app_destroyed());
+    EXPECT_TRUE(std::filesystem::exists(settings));  // closing went all the way
+    // Whatever the playback thread posted on its way out must not reach the dead window.
+    QTest::qWait(250);
+    EXPECT_TRUE(h.master.isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CloseDuringPlayback, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "paused" : "running"; });
+
+// --- Floating bar -------------------------------------------------------------------------------
+
+TEST_F(Operations, ADraggedBarReopensWhereItWasLeft) {
+    start();
+    record_by_hotkey();
+    FloatingBar* bar = app->floating;
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(bar->pos(), QPoint(16, 16));
+    auto* handle = bar->findChild<QLabel*>(QStringLiteral("floatHandle"));
+    ASSERT_TRUE(handle);
+
+    // Drag the handle by (300, 200).
+    const QPoint from = handle->mapToGlobal(handle->rect().center());
+    auto send = [&](QEvent::Type type, QPoint global, Qt::MouseButton button,
+                    Qt::MouseButtons held) {
+        QMouseEvent event(type, handle->mapFromGlobal(QPointF(global)), QPointF(global), button,
+                          held, Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, from + QPoint(300, 200), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, from + QPoint(300, 200), Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(bar->pos(), QPoint(316, 216));
+    EXPECT_EQ(app->float_pos, std::make_pair(316, 216));
+
+    press(h.hotkeys(), SpecialKey::F8);
+    app->process_queue();
+    ASSERT_FALSE(app->is_recording());
+    EXPECT_FALSE(app->floating);
+
+    // The next bar, of either mode, opens there.
+    record_by_hotkey();
+    ASSERT_TRUE(app->floating);
+    EXPECT_EQ(app->floating->pos(), QPoint(316, 216));
+    app->floating->move(40, 500);  // moved without a drag: hiding still keeps the place
+    press(h.hotkeys(), SpecialKey::Esc);
+    app->process_queue();
+    long_macro();
+    app->play_macro();
+    ASSERT_TRUE(app->floating);
+    EXPECT_EQ(app->floating->mode(), FloatingBar::Mode::Play);
+    EXPECT_EQ(app->floating->pos(), QPoint(40, 500));
+}
+
+TEST_F(Operations, ASizeChangeDuringPlaybackRebuildsThePlayBarAndSavesTheSettings) {
+    start(true);
+    app->events.append(MacroEvent::move(1.0, 5, 6));
+    app->opt_loops.set_text("3");
+    app->opt_loop_delay.set_text("0");
+    gate.hold_at(*h.clock, 0.5);
+    gate.hold_at(*h.clock, 1.5);
+    app->play_macro();
+    ASSERT_TRUE(gate.wait_reached(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count_text() == QStringLiteral("1/3"); }, 5000));
+    QPointer<FloatingBar> old = app->floating.data();
+    old->move(200, 150);
+
+    emit app->sidebar->floatSizeChanged(QStringLiteral("Grande"));
+
+    EXPECT_TRUE(old.isNull());
+    ASSERT_TRUE(app->floating);
+    EXPECT_EQ(app->floating->mode(), FloatingBar::Mode::Play);
+    EXPECT_TRUE(app->floating->isVisible());
+    EXPECT_EQ(app->floating->size_key(), QStringLiteral("large"));
+    EXPECT_EQ(app->floating->pos(), QPoint(200, 150));
+    EXPECT_EQ(count_text(), QStringLiteral("0/0"));
+    EXPECT_EQ(app->floating->pause_button()->text(), QStringLiteral("⏸"));
+    EXPECT_EQ(app->float_size, "large");
+    const std::string saved = vo::test::read_text(app->settings_file());
+    EXPECT_NE(saved.find("\"float_size\": \"large\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"float_x\": 200"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"float_y\": 150"), std::string::npos) << saved;
+
+    // The rebuilt bar is brought up to date at the next pass.
+    gate.open();
+    ASSERT_TRUE(gate.wait_reached(2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count_text() == QStringLiteral("2/3"); }, 5000));
+    gate.open();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->is_playing() && !app->floating; }, 5000));
+}
+
+}  // namespace
