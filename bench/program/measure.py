@@ -86,7 +86,8 @@ def main():
     parser.add_argument("--probe", required=True)
     parser.add_argument("--seconds", type=float, default=60.0, help="length of the recording")
     args = parser.parse_args()
-    e2e.ARGS = argparse.Namespace(app=args.app, probe=args.probe, keep=False)
+    e2e.ARGS = argparse.Namespace(app=os.path.abspath(args.app), probe=os.path.abspath(args.probe),
+                                  keep=False)
 
     work = tempfile.mkdtemp(prefix="vomeasure-")
     home = os.path.join(work, "home")

@@ -19,7 +19,6 @@
 
 #include "app/app_icon.h"
 #include "app/qt_prompts.h"
-#include "app/shell_widgets.h"
 #include "app/window_geometry.h"
 #include "model/app_info.h"
 #include "platform/platform_error.h"
@@ -28,6 +27,7 @@
 #include "storage/macro_file.h"
 #include "storage/settings_file.h"
 #include "ui/app_links.h"
+#include "ui/widget_helpers.h"
 #include "ui/content_area.h"
 #include "ui/event_dialog.h"
 #include "ui/floating_bar.h"
@@ -527,7 +527,6 @@ void MacroApp::_stop_recording() {
             sidebar->set_recording(false);
         }
         _set_status(QStringLiteral("Gravação concluída — %1 eventos.").arg(n), ACCENT);
-        dirty = true;
         _refresh_list();
     } catch (...) {
     }
@@ -558,7 +557,7 @@ void MacroApp::play_macro() {
 }
 
 void MacroApp::stop_playback() {
-    if (player_ && player_->stop()) {
+    if (player_ && player_->toggle_pause()) {
         _set_status(QStringLiteral("Parando reprodução…"), WARN);
     }
 }
@@ -572,7 +571,6 @@ void MacroApp::toggle_pause() {
     } else {
         _set_status(QStringLiteral("▶ Retomando…"), ACCENT);
     }
-    _update_floating_pause();
 }
 
 void MacroApp::on_pass_started(std::int64_t, const std::string& label) {
@@ -646,7 +644,7 @@ void MacroApp::_duplicate() {
     }
     dirty = true;
     _refresh_list();
-    content->view()->select_row(idx + 1);
+
 }
 
 void MacroApp::_move(int direction) {

@@ -12,10 +12,10 @@
 
 #include "app/app_icon.h"
 #include "app/main_window.h"
-#include "app/shell_widgets.h"
 #include "app/window_geometry.h"
 #include "model/app_info.h"
 #include "ui/palette.h"
+#include "ui/widget_helpers.h"
 
 namespace vo {
 

@@ -10,19 +10,12 @@
 #include "ui/app_links.h"
 #include "ui/options_panel.h"
 #include "ui/palette.h"
+#include "ui/widget_helpers.h"
 #include "ui/timeline_model.h"
 #include "ui/timeline_view.h"
 
 namespace vo::ui {
 namespace {
-
-QLabel* make_label(const QString& text, int size, bool bold, const QString& color,
-                   QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setFont(ui_font(size, bold));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color));
-    return l;
-}
 
 }  // namespace
 

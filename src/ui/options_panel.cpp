@@ -11,34 +11,11 @@
 #include "model/number_text.h"
 #include "ui/accent_check_box.h"
 #include "ui/palette.h"
+#include "ui/widget_helpers.h"
 #include "ui/spin_row.h"
 
 namespace vo::ui {
 namespace {
-
-QLabel* make_label(const QString& text, int size, bool bold, const QString& color,
-                   QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setFont(ui_font(size, bold));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color));
-    return l;
-}
-
-QFrame* separator(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(BG_CARD));
-    return line;
-}
-
-// Adds w to the column with margins around it (left, top, right, bottom).
-void add(QVBoxLayout* column, QWidget* w, int left, int top, int right, int bottom) {
-    auto* box = new QHBoxLayout;
-    box->setContentsMargins(left, top, right, bottom);
-    box->setSpacing(0);
-    box->addWidget(w);
-    column->addLayout(box);
-}
 
 }  // namespace
 
@@ -52,19 +29,19 @@ OptionsPanel::OptionsPanel(Options& options, QWidget* parent) : QFrame(parent), 
     column->setSpacing(0);
     constexpr int PAD = 18;
 
-    add(column, make_label(QStringLiteral("Reprodução"), 14, true, TXT_LIGHT, this), PAD, 14, PAD,
+    add_padded(column, make_label(QStringLiteral("Reprodução"), 14, true, TXT_LIGHT, this), PAD, 14, PAD,
         6);
 
     spin_loops = _spin_row(this, QStringLiteral("Repetições"), options_.loops, 1, 1, 9999, true);
-    add(column, spin_loops, PAD, 4, PAD, 4);
+    add_padded(column, spin_loops, PAD, 4, PAD, 4);
 
     chk_infinite_loop = bind_check(QStringLiteral("Loop infinito"), options_.infinite_loop);
-    add(column, chk_infinite_loop, PAD, 4, PAD, 4);
+    add_padded(column, chk_infinite_loop, PAD, 4, PAD, 4);
 
-    add(column, make_label(QStringLiteral("Velocidade"), 11, false, TXT_MUTED, this), PAD, 10, PAD,
+    add_padded(column, make_label(QStringLiteral("Velocidade"), 11, false, TXT_MUTED, this), PAD, 10, PAD,
         0);
     lbl_speed = make_label(speed_text(1.0), 13, true, ACCENT, this);
-    add(column, lbl_speed, PAD, 0, PAD, 0);
+    add_padded(column, lbl_speed, PAD, 0, PAD, 0);
 
     slider_speed = new QSlider(Qt::Horizontal, this);
     slider_speed->setRange(SPEED_MIN, SPEED_MAX);
@@ -82,7 +59,7 @@ OptionsPanel::OptionsPanel(Options& options, QWidget* parent) : QFrame(parent), 
                        " border-radius: 8px; background: %2; }"
                        "QSlider::handle:horizontal:hover { background: %3; }")
             .arg(BG_CARD, ACCENT, ACCENT_HOV));
-    add(column, slider_speed, PAD, 2, PAD, 6);
+    add_padded(column, slider_speed, PAD, 2, PAD, 6);
     connect(slider_speed, &QSlider::valueChanged, this, [this](int hundredths) {
         const double speed = hundredths / 100.0;
         options_.speed.set_real(speed);
@@ -97,24 +74,24 @@ OptionsPanel::OptionsPanel(Options& options, QWidget* parent) : QFrame(parent), 
 
     spin_loop_delay = _spin_row(this, QStringLiteral("Pausa entre loops (s)"), options_.loop_delay,
                                 0.1, 0.0, 60.0, false);
-    add(column, spin_loop_delay, PAD, 4, PAD, 4);
+    add_padded(column, spin_loop_delay, PAD, 4, PAD, 4);
 
-    add(column, separator(this), 14, 14, 14, 14);
+    add_padded(column, separator(this), 14, 14, 14, 14);
 
-    add(column, make_label(QStringLiteral("Gravação"), 14, true, TXT_LIGHT, this), PAD, 0, PAD, 6);
+    add_padded(column, make_label(QStringLiteral("Gravação"), 14, true, TXT_LIGHT, this), PAD, 0, PAD, 6);
     chk_record_move =
         bind_check(QStringLiteral("Capturar movimentos do mouse"), options_.record_move);
-    add(column, chk_record_move, PAD, 3, PAD, 3);
+    add_padded(column, chk_record_move, PAD, 3, PAD, 3);
     chk_record_scroll =
         bind_check(QStringLiteral("Capturar rolagem (scroll)"), options_.record_scroll);
-    add(column, chk_record_scroll, PAD, 3, PAD, 3);
+    add_padded(column, chk_record_scroll, PAD, 3, PAD, 3);
     chk_ignore_hotkeys =
         bind_check(QStringLiteral("Ignorar teclas de atalho"), options_.ignore_hotkeys);
-    add(column, chk_ignore_hotkeys, PAD, 3, PAD, 3);
+    add_padded(column, chk_ignore_hotkeys, PAD, 3, PAD, 3);
 
-    add(column, separator(this), 14, 14, 14, 14);
+    add_padded(column, separator(this), 14, 14, 14, 14);
 
-    add(column, make_label(QStringLiteral("Progresso"), 14, true, TXT_LIGHT, this), PAD, 0, PAD, 0);
+    add_padded(column, make_label(QStringLiteral("Progresso"), 14, true, TXT_LIGHT, this), PAD, 0, PAD, 0);
     progress = new QProgressBar(this);
     progress->setRange(0, PROGRESS_STEPS);
     progress->setValue(0);
@@ -124,9 +101,9 @@ OptionsPanel::OptionsPanel(Options& options, QWidget* parent) : QFrame(parent), 
         QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 4px; }"
                        "QProgressBar::chunk { background: %2; border-radius: 4px; }")
             .arg(BG_CARD, ACCENT));
-    add(column, progress, PAD, 8, PAD, 8);
+    add_padded(column, progress, PAD, 8, PAD, 8);
     lbl_progress = make_label(QStringLiteral("—"), 11, false, TXT_MUTED, this);
-    add(column, lbl_progress, PAD, 0, PAD, 0);
+    add_padded(column, lbl_progress, PAD, 0, PAD, 0);
 
     column->addStretch(1);
 }

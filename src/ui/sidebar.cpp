@@ -7,32 +7,14 @@
 #include "model/app_info.h"
 #include "ui/app_links.h"
 #include "ui/palette.h"
+#include "ui/widget_helpers.h"
 #include "ui/segmented_selector.h"
 
 namespace vo::ui {
 namespace {
 
-QLabel* make_label(const QString& text, int size, bool bold, const QString& color,
-                   QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setFont(ui_font(size, bold));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color));
-    return l;
-}
-
-QFrame* separator(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(BG_CARD));
-    return line;
-}
-
 void add(QVBoxLayout* column, QWidget* w, int side, int top, int bottom) {
-    auto* box = new QHBoxLayout;
-    box->setContentsMargins(side, top, side, bottom);
-    box->setSpacing(0);
-    box->addWidget(w);
-    column->addLayout(box);
+    add_padded(column, w, side, top, side, bottom);
 }
 
 struct SizeName {

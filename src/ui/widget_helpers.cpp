@@ -1,13 +1,16 @@
-#include "app/shell_widgets.h"
+#include "ui/widget_helpers.h"
 
+#include <QFrame>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include "ui/palette.h"
 
-namespace vo {
+namespace vo::ui {
 
 QSize primary_screen_size() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -31,6 +34,25 @@ QLabel* make_label(const QString& text, const QFont& font, const QString& color,
     return label;
 }
 
+QLabel* make_label(const QString& text, int size, bool bold, const QString& color, QWidget* parent) {
+    return make_label(text, ui_font(size, bold), color, parent);
+}
+
+QFrame* separator(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(BG_CARD));
+    return line;
+}
+
+void add_padded(QVBoxLayout* column, QWidget* w, int left, int top, int right, int bottom) {
+    auto* box = new QHBoxLayout;
+    box->setContentsMargins(left, top, right, bottom);
+    box->setSpacing(0);
+    box->addWidget(w);
+    column->addLayout(box);
+}
+
 QProgressBar* make_accent_bar(int width, QWidget* parent) {
     auto* bar = new QProgressBar(parent);
     bar->setRange(0, 1000);
@@ -40,8 +62,8 @@ QProgressBar* make_accent_bar(int width, QWidget* parent) {
     bar->setStyleSheet(
         QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 4px; }"
                        "QProgressBar::chunk { background: %2; border-radius: 4px; }")
-            .arg(ui::BG_CARD, ui::ACCENT));
+            .arg(BG_CARD, ACCENT));
     return bar;
 }
 
-}  // namespace vo
+}  // namespace vo::ui
