@@ -527,6 +527,7 @@ void MacroApp::_stop_recording() {
             sidebar->set_recording(false);
         }
         _set_status(QStringLiteral("Gravação concluída — %1 eventos.").arg(n), ACCENT);
+        dirty = true;
         _refresh_list();
     } catch (...) {
     }
@@ -557,7 +558,7 @@ void MacroApp::play_macro() {
 }
 
 void MacroApp::stop_playback() {
-    if (player_ && player_->toggle_pause()) {
+    if (player_ && player_->stop()) {
         _set_status(QStringLiteral("Parando reprodução…"), WARN);
     }
 }
@@ -571,6 +572,7 @@ void MacroApp::toggle_pause() {
     } else {
         _set_status(QStringLiteral("▶ Retomando…"), ACCENT);
     }
+    _update_floating_pause();
 }
 
 void MacroApp::on_pass_started(std::int64_t, const std::string& label) {
@@ -644,7 +646,7 @@ void MacroApp::_duplicate() {
     }
     dirty = true;
     _refresh_list();
-
+    content->view()->select_row(idx + 1);
 }
 
 void MacroApp::_move(int direction) {
