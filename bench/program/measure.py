@@ -18,6 +18,7 @@ import json
 import os
 import random
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
@@ -107,9 +108,10 @@ def main():
         e2e.xdo("key", "F8")
         app.wait_minimised()
         rec.activate()
-        letters = "".join(random.Random(3).choice("abcdefghijklmnopqrstuvwxyz ")
-                          for _ in range(int(args.seconds * 10)))
-        e2e.run("xdotool", "type", "--delay", "100", letters)
+        rnd = random.Random(3)
+        letters = "".join(rnd.choice("abcdefghijklmnopqrstuvwxyz ") for _ in range(int(args.seconds * 10)))
+        subprocess.run(["xdotool", "type", "--delay", "100", letters], check=True,
+                       timeout=args.seconds * 3 + 30)
         e2e.xdo("key", "Escape")
         app.wait_restored()
         path = os.path.join(work, "gravado.json")
@@ -120,6 +122,11 @@ def main():
         with open(path, encoding="utf-8") as f:
             records = json.load(f)["events"]
         times = [r["time"] for r in records if r["type"] in ("key_press", "key_release")]
+        typed = [e["time"] for e in key_events(rec)][-len(times):]
+        rec_err = [abs((times[i] - times[0]) * 1000.0 - (typed[i] - typed[0])) for i in range(len(times))]
+        print(f"recording: {len(times)} key records; recorded times against the X server's times "
+              f"of the typed keys: median error {statistics.median(rec_err):.1f} ms, "
+              f"max {max(rec_err):.1f} ms")
 
         replay = e2e.Probe(work, "probe-replay")
         replay.activate()
@@ -131,6 +138,9 @@ def main():
         late = [(seen[i] - seen[i - 1]) - (times[i] - times[i - 1]) * 1000.0
                 for i in range(1, len(times))]
         drift = (seen[-1] - seen[0]) - (times[-1] - times[0]) * 1000.0
+        if os.environ.get("VO_MEASURE_DUMP"):
+            with open(os.environ["VO_MEASURE_DUMP"], "w") as f:
+                json.dump({"recorded": times, "typed": typed, "seen": seen}, f)
         print(f"replay of a {times[-1] - times[0]:.1f} s recording ({len(times)} key records), "
               f"seen by an independent window: lateness per record median "
               f"{statistics.median(late):.1f} ms, p99 {percentile(late, 99):.1f} ms, "
