@@ -166,21 +166,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoveAtTheEnds,
 // After every command the list is rebuilt; only duplicate and move select a row again.
 struct SelectionCase {
     const char* name;
-    std::function<void(ListCommands&, MacroApp&)> command;
+    std::function<void(MacroApp&)> command;
     int selected;  // -1: none
 };
 
 class SelectionAfterCommand : public ListCommands,
-                              public ::testing::WithParamInterface<SelectionCase> {
-public:
-    void yes() { h.prompts->yes_no_answers.push_back(true); }
-};
+                              public ::testing::WithParamInterface<SelectionCase> {};
 
 TEST_P(SelectionAfterCommand, OnlyDuplicateAndMoveLeaveARowSelected) {
     fill(4);
     click_row(1);
     ASSERT_EQ(selected(), std::vector<std::size_t>{1});
-    GetParam().command(*this, *app);
+    h.prompts->yes_no_answers.push_back(true);  // for the clear question
+    GetParam().command(*app);
     const auto sel = selected();
     if (GetParam().selected < 0) {
         EXPECT_TRUE(sel.empty()) << sel.size() << " selected";
@@ -193,27 +191,14 @@ TEST_P(SelectionAfterCommand, OnlyDuplicateAndMoveLeaveARowSelected) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, SelectionAfterCommand,
     ::testing::Values(
-        SelectionCase{"delete", [](ListCommands&, MacroApp& a) { a.content->btn_delete->click(); },
-                      -1},
-        SelectionCase{"duplicate",
-                      [](ListCommands&, MacroApp& a) { a.content->btn_duplicate->click(); }, 2},
-        SelectionCase{"move_up",
-                      [](ListCommands&, MacroApp& a) { a.content->btn_move_up->click(); }, 0},
-        SelectionCase{"move_down",
-                      [](ListCommands&, MacroApp& a) { a.content->btn_move_down->click(); }, 2},
-        SelectionCase{"clear",
-                      [](ListCommands& t, MacroApp& a) {
-                          static_cast<SelectionAfterCommand&>(t).yes();
-                          a.content->btn_clear->click();
-                      },
-                      -1},
-        SelectionCase{
-            "add", [](ListCommands&, MacroApp& a) { a._append_event(MacroEvent::move(0.1, 9, 9)); },
-            -1},
-        SelectionCase{
-            "replace",
-            [](ListCommands&, MacroApp& a) { a._replace_event(1, MacroEvent::move(0.3, 9, 9)); },
-            -1}),
+        SelectionCase{"delete", [](MacroApp& a) { a.content->btn_delete->click(); }, -1},
+        SelectionCase{"duplicate", [](MacroApp& a) { a.content->btn_duplicate->click(); }, 2},
+        SelectionCase{"move_up", [](MacroApp& a) { a.content->btn_move_up->click(); }, 0},
+        SelectionCase{"move_down", [](MacroApp& a) { a.content->btn_move_down->click(); }, 2},
+        SelectionCase{"clear", [](MacroApp& a) { a.content->btn_clear->click(); }, -1},
+        SelectionCase{"add", [](MacroApp& a) { a._append_event(MacroEvent::move(0.1, 9, 9)); }, -1},
+        SelectionCase{"replace",
+                      [](MacroApp& a) { a._replace_event(1, MacroEvent::move(0.3, 9, 9)); }, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Clearing -------------------------------------------------------------------------------
