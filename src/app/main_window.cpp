@@ -533,7 +533,9 @@ void MacroApp::_stop_recording() {
     }
     _hide_floating();
     _do_restore();
-    QTimer::singleShot(50, this, [this] { _do_restore(); });
+    QTimer::singleShot(50, this, [this] {
+        if (!is_recording() && !is_playing()) _do_restore();
+    });
 }
 
 // --- Playback --------------------------------------------------------------------------------
@@ -601,10 +603,15 @@ void MacroApp::on_finished() {
         }
     });
     _set_status(QStringLiteral("Reprodução finalizada."), TXT_MUTED);
+    // Posted: by the time it runs a new recording or playback may have begun, with its own bar
+    // and a minimised window that it must keep.
     _ui([this] {
+        if (is_recording() || is_playing()) return;
         _hide_floating();
         _do_restore();
-        QTimer::singleShot(100, this, [this] { _do_restore(); });
+        QTimer::singleShot(100, this, [this] {
+            if (!is_recording() && !is_playing()) _do_restore();
+        });
     });
 }
 

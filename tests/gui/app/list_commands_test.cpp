@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -273,7 +274,7 @@ TEST_F(ListCommands, HeaderNamesTheDocumentAndTotalsTheLastRecordsTime) {
 TEST_F(ListCommands, AddThenSaveAtOnceAddsALeftPressAtTheOriginSortedFirst) {
     fill({0.5, 1.0});
     app->content->btn_add->click();
-    EventDialog* d = dialog();
+    QPointer<EventDialog> d = dialog();
     ASSERT_TRUE(d);
     EXPECT_TRUE(d->isVisible());
     EXPECT_TRUE(app->events.size() == 2u && !app->dirty);  // nothing until "Salvar"
@@ -286,7 +287,7 @@ TEST_F(ListCommands, AddThenSaveAtOnceAddsALeftPressAtTheOriginSortedFirst) {
     EXPECT_EQ(app->content->model()->rowCount(), 3);
     EXPECT_EQ(header(), std::make_pair(QStringLiteral("Macro sem título •"),
                                        QStringLiteral("3 eventos • 1.00 s")));
-    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(d.isNull() || !d->isVisible());  // closed, and deleted with it
 }
 
 TEST_F(ListCommands, AnAddedRecordStaysAfterRecordsOfTheSameTime) {
@@ -309,7 +310,7 @@ TEST_F(ListCommands, EditingATimeEarlierMovesTheRecordUpTheList) {
     click_row(2);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                        view->visualRect(last).center());
-    EventDialog* d = dialog();
+    QPointer<EventDialog> d = dialog();
     ASSERT_TRUE(d);
     EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("var_time"))->text(), QStringLiteral("5.0"));
     set_field(d, "var_time", QStringLiteral("0.5"));
@@ -330,7 +331,7 @@ TEST_P(EditAfterTheTimelineWasReplaced, ChangesNothingAndKeepsTheDialogOpen) {
     fill({0.2, 1.0, 5.0});
     click_row(2);
     app->content->btn_edit->click();
-    EventDialog* d = dialog();
+    QPointer<EventDialog> d = dialog();
     ASSERT_TRUE(d);
     set_field(d, "var_time", QStringLiteral("0.1"));
 
@@ -355,12 +356,13 @@ TEST_P(EditAfterTheTimelineWasReplaced, ChangesNothingAndKeepsTheDialogOpen) {
     ASSERT_EQ(after.size(), recorded.size());
     for (std::size_t i = 0; i < after.size(); ++i)
         EXPECT_EQ(after[i].to_json(), recorded[i].to_json()) << i;
+    ASSERT_TRUE(d);
     EXPECT_TRUE(d->isVisible());
     EXPECT_TRUE(h.prompts->calls_of(Kind::Error).empty());
 
     // Cancelling then closes it, still changing nothing.
     d->findChild<QPushButton*>(QStringLiteral("btn_cancel"))->click();
-    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(d.isNull() || !d->isVisible());
     EXPECT_EQ(app->events.size(), recorded.size());
 }
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app_harness.h"
@@ -624,6 +625,42 @@ TEST_F(Operations, ASizeChangeDuringPlaybackRebuildsThePlayBarAndSavesTheSetting
     EXPECT_TRUE(QTest::qWaitFor([&] { return count_text() == QStringLiteral("2/3"); }, 5000));
     gate.open();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !app->is_playing() && !app->floating; }, 5000));
+}
+
+// The end of one activity posts its clean-up (hide the bar, restore the window, restore again a
+// moment later); a recording or playback started in between must keep its bar and its
+// minimised window.
+TEST_F(Operations, TheEndOfOneActivityDoesNotUndoTheStartOfTheNext) {
+    start(true);
+    app->events.append(MacroEvent::move(0.0, 5, 6));
+    app->play_macro();
+    // The playback ends at once on virtual time; its posts are not handled yet.
+    for (int i = 0; i < 10000 && app->is_playing(); ++i) std::this_thread::sleep_for(1ms);
+    ASSERT_FALSE(app->is_playing());
+    app->_start_recording();
+    ASSERT_TRUE(app->is_recording());
+    QTest::qWait(250);  // the posts, and the second restore 100 ms later
+    EXPECT_TRUE(app->_is_minimized);
+    EXPECT_TRUE(app->isMinimized());
+    ASSERT_TRUE(app->floating);
+    EXPECT_EQ(app->floating->mode(), FloatingBar::Mode::Record);
+
+    // A playback started right after a recording stops.
+    ASSERT_TRUE(h.recording_mouse()->emit_click(1, 2, "left", true, now()));
+    gate.hold_at(*h.clock, h.clock->elapsed() + 0.5);
+    app->events.append(MacroEvent::move(5.0, 7, 8));
+    app->_stop_recording();
+    app->play_macro();
+    ASSERT_TRUE(app->is_playing());
+    QTest::qWait(200);  // past the recording's second restore, 50 ms later
+    EXPECT_TRUE(app->_is_minimized);
+    EXPECT_TRUE(app->isMinimized());
+    ASSERT_TRUE(app->floating);
+    EXPECT_EQ(app->floating->mode(), FloatingBar::Mode::Play);
+    app->stop_playback();
+    gate.open();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->is_playing() && !app->floating; }, 5000));
+    EXPECT_FALSE(app->_is_minimized);
 }
 
 }  // namespace
