@@ -5,6 +5,7 @@
 #include <X11/Xproto.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "model/key.h"
 #include "platform/input_listener.h"
 #include "platform/input_synthesizer.h"
 #include "platform/platform_error.h"
@@ -91,7 +93,7 @@ void loopback(int rounds) {
     listener->start();
     std::this_thread::sleep_for(50ms);
 
-    Samples moves, clicks, keys;
+    Samples moves, clicks, keys, presses, releases;
     int lost = 0;
     for (int i = 0; i < rounds; ++i) {
         const int x = 200 + (i % 400), y = 300 + (i % 2);
@@ -106,9 +108,31 @@ void loopback(int rounds) {
     const auto key = vo::Key::character("k");
     for (int i = 0; i < rounds / 4; ++i) {
         lost += !measure(arrival, keys, [&] { synth->key(key, i % 2 == 0); });
+        (i % 2 == 0 ? presses : releases).call.push_back(keys.call.back());
         std::this_thread::sleep_for(1ms);
     }
     synth->key(key, false);
+    // Typing as a fast replay does: the calls back to back, with a Shift or Caps Lock of the
+    // synthesiser's own now and then.
+    std::vector<double> typing, after_caps;
+    const auto caps = vo::Key::special(vo::SpecialKey::CapsLock);
+    const std::array<const char*, 4> letters{"q", "W", "e", "R"};
+    for (int i = 0; i < rounds / 4; ++i) {
+        const bool toggle = i % 16 == 15;
+        if (toggle) {
+            synth->key(caps, true);
+            synth->key(caps, false);
+        }
+        const auto letter = vo::Key::character(letters[static_cast<std::size_t>(i) % 4]);
+        const auto sent = Clock::now();
+        synth->key(letter, true);
+        (toggle ? after_caps : typing).push_back(ms(Clock::now() - sent));
+        synth->key(letter, false);
+    }
+    if (rounds / 4 / 16 % 2 == 1) {
+        synth->key(caps, true);
+        synth->key(caps, false);
+    }
     listener->stop();
 
     report("move: XTest call -> callback", moves.latency);
@@ -120,6 +144,10 @@ void loopback(int rounds) {
     report("click: event time -> callback", clicks.delivery);
     report("key: event time -> callback", keys.delivery);
     report("key: synthesiser call", keys.call);
+    report("key press: synthesiser call", presses.call);
+    report("key release: synthesiser call", releases.call);
+    report("typing press, back to back", typing);
+    report("typing press after own Caps Lock", after_caps);
     if (lost > 0) std::printf("events not delivered within 2 s: %d\n", lost);
 }
 

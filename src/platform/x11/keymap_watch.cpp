@@ -4,7 +4,6 @@
 #include <X11/Xlib.h>
 
 namespace vo::platform {
-namespace {
 
 int xkb_event_base(Display* display) {
     int opcode = 0, event_base = -1, error_base = 0, major = XkbMajorVersion,
@@ -13,17 +12,16 @@ int xkb_event_base(Display* display) {
     return event_base;
 }
 
-}  // namespace
-
 void watch_keymap(Display* display) {
     if (xkb_event_base(display) < 0) return;
     constexpr unsigned mask = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
     XkbSelectEvents(display, XkbUseCoreKbd, mask, mask);
 }
 
-bool apply_keymap_changes(Display* display) {
+bool apply_keymap_changes(Display* display, const std::function<void(const XEvent&)>& seen) {
     const int xkb_base = xkb_event_base(display);
     bool changed = false;
+    // XPending flushes and reads what the socket holds, but never waits for the server.
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
@@ -37,6 +35,7 @@ bool apply_keymap_changes(Display* display) {
                 changed = true;
             }
         }
+        if (seen) seen(event);
     }
     return changed;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 struct _XDisplay;
+union _XEvent;
 
 namespace vo::platform {
 
@@ -8,8 +11,12 @@ namespace vo::platform {
 // layout switch (setxkbmap loads a new keyboard), so the XKB notifications are asked for too.
 void watch_keymap(_XDisplay* display);
 
-// Takes every queued event off the connection and applies the keymap changes among them;
-// true when there was one.
-bool apply_keymap_changes(_XDisplay* display);
+// The first event code of the XKB extension on `display`, or -1 without it.
+int xkb_event_base(_XDisplay* display);
+
+// Takes every queued event off the connection without waiting for more, applies the keymap
+// changes among them and hands every event, in order, to `seen` when given; true when there
+// was a keymap change.
+bool apply_keymap_changes(_XDisplay* display, const std::function<void(const _XEvent&)>& seen = {});
 
 }  // namespace vo::platform

@@ -56,6 +56,12 @@ bool SpareKeyPool::owns(unsigned keycode) const {
                        [keycode](const Slot& s) { return s.keycode == keycode; });
 }
 
+KeysymValue SpareKeyPool::lent_keysym(unsigned keycode) const {
+    for (const Slot& slot : slots_)
+        if (slot.keycode == keycode) return slot.lower;
+    return 0;
+}
+
 bool SpareKeyPool::claim_more() {
     if (exhausted_ || slots_.size() >= kMaxSlots) return false;
     int min_code = 0, max_code = 0;

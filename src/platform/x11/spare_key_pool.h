@@ -33,6 +33,8 @@ public:
     // A lent keycode was pressed or released (caller holds the display mutex).
     void used(unsigned keycode, bool down);
     bool owns(unsigned keycode) const;
+    // The keysym a lent keycode yields now (its lower case), 0 when it is restored.
+    KeysymValue lent_keysym(unsigned keycode) const;
 
     // How long a keycode keeps its keysym after its last use.
     static constexpr auto kKeep = std::chrono::milliseconds(20);

@@ -78,9 +78,19 @@ X11InputSynthesizer::X11InputSynthesizer() {
     // Synthesised input must not wait behind another client's server grab.
     XTestGrabControl(dpy, True);
     XDisplayKeycodes(dpy, &min_keycode_, &max_keycode_);
-    watch_keymap(dpy);
-    read_modifier_keys();
     spares_ = std::make_unique<SpareKeyPool>(dpy, mutex_);
+    watch_keymap(dpy);
+    xkb_base_ = xkb_event_base(dpy);
+    if (xkb_base_ >= 0) {
+        constexpr unsigned long details = XkbModifierStateMask | XkbModifierBaseMask |
+                                          XkbModifierLatchMask | XkbModifierLockMask |
+                                          XkbGroupStateMask | XkbGroupBaseMask | XkbGroupLatchMask |
+                                          XkbGroupLockMask;
+        XkbSelectEventDetails(dpy, XkbUseCoreKbd, XkbStateNotify, details, details);
+    }
+    read_modifier_keys();
+    // Selected first, so no change falls between the query and the events.
+    query_state();
 }
 
 X11InputSynthesizer::~X11InputSynthesizer() {
@@ -92,6 +102,7 @@ void X11InputSynthesizer::read_modifier_keys() {
     shift_keycode_ = XKeysymToKeycode(dpy, XK_Shift_L);
     level3_keycode_ = XKeysymToKeycode(dpy, XK_ISO_Level3_Shift);
     level3_mask_ = 0;
+    read_state_keys();
     if (level3_keycode_ == 0) return;
     XModifierKeymap* map = XGetModifierMapping(dpy);
     if (map == nullptr) return;
@@ -102,8 +113,66 @@ void X11InputSynthesizer::read_modifier_keys() {
     XFreeModifiermap(map);
 }
 
-void X11InputSynthesizer::read_keymap_changes() {
-    if (apply_keymap_changes(connection_.get())) read_modifier_keys();
+void X11InputSynthesizer::read_state_keys() {
+    // Without the server's key actions every key counts, which only costs speed.
+    state_keys_.set();
+    XkbDescPtr desc =
+        XkbGetMap(connection_.get(), XkbKeyActionsMask | XkbModifierMapMask, XkbUseCoreKbd);
+    if (desc == nullptr) return;
+    if (desc->server != nullptr && desc->server->key_acts != nullptr && desc->map != nullptr &&
+        desc->map->modmap != nullptr) {
+        state_keys_.reset();
+        for (int code = desc->min_key_code; code <= desc->max_key_code; ++code) {
+            const auto kc = static_cast<unsigned>(code);
+            if (kc >= state_keys_.size()) break;
+            state_keys_[kc] = desc->server->key_acts[kc] != 0 || desc->map->modmap[kc] != 0;
+        }
+    }
+    XkbFreeKeyboard(desc, 0, True);
+}
+
+bool X11InputSynthesizer::changes_state(unsigned keycode) const {
+    if (spares_->owns(keycode)) {
+        // A lent keycode gets its actions from the keysym it holds: only function keysyms
+        // (modifiers, locks, group switches) are given any.
+        const KeysymValue keysym = spares_->lent_keysym(keycode);
+        return keysym >= 0xfd00 && keysym <= 0xffff;
+    }
+    return keycode >= state_keys_.size() || state_keys_[keycode];
+}
+
+void X11InputSynthesizer::fake_key(unsigned keycode, bool down) {
+    Display* dpy = connection_.get();
+    if (changes_state(keycode)) {
+        unsure_ = true;
+        settle_serial_ = NextRequest(dpy);
+    }
+    XTestFakeKeyEvent(dpy, keycode, down ? True : False, CurrentTime);
+}
+
+void X11InputSynthesizer::note_event(const XEvent& event) {
+    if (xkb_base_ >= 0 && event.type == xkb_base_) {
+        const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
+        if (xkb.any.xkb_type == XkbStateNotify && xkb.any.serial >= state_serial_)
+            state_ = KeyboardState{xkb.state.mods, static_cast<unsigned>(xkb.state.group)};
+    }
+    if (event.xany.serial >= settle_serial_) unsure_ = false;
+}
+
+void X11InputSynthesizer::read_events() {
+    const bool changed =
+        apply_keymap_changes(connection_.get(), [this](const XEvent& event) { note_event(event); });
+    if (changed) read_modifier_keys();
+}
+
+void X11InputSynthesizer::query_state() {
+    Display* dpy = connection_.get();
+    const unsigned long serial = NextRequest(dpy);
+    XkbStateRec state{};
+    if (XkbGetState(dpy, XkbUseCoreKbd, &state) != Success) return;
+    state_ = KeyboardState{state.mods, state.group};
+    state_serial_ = serial;
+    unsure_ = false;
 }
 
 void X11InputSynthesizer::move_pointer(int x, int y) {
@@ -134,9 +203,14 @@ void X11InputSynthesizer::scroll(int dx, int dy) {
 }
 
 X11InputSynthesizer::KeyboardState X11InputSynthesizer::current_state() {
-    XkbStateRec state{};
-    if (XkbGetState(connection_.get(), XkbUseCoreKbd, &state) != Success) return {};
-    return KeyboardState{state.mods, state.group};
+    // What the socket already holds, without waiting: other clients' changes and keymap
+    // changes that reached us, and the state events of our own keys.
+    read_events();
+    if (unsure_ || xkb_base_ < 0) {
+        query_state();
+        read_events();  // keymap changes queued behind the reply
+    }
+    return state_;
 }
 
 std::optional<X11InputSynthesizer::Placement> X11InputSynthesizer::place(
@@ -169,9 +243,7 @@ std::optional<X11InputSynthesizer::Placement> X11InputSynthesizer::place(
 bool X11InputSynthesizer::press(const Key& key, std::span<const KeysymValue> keysyms,
                                 std::unique_lock<std::mutex>& lock) {
     Display* dpy = connection_.get();
-    // The state query is a round trip: keymap changes made before it are queued by then.
     const KeyboardState state = current_state();
-    read_keymap_changes();
     unsigned keycode = 0;
     unsigned extra = 0;
     if (auto placement = place(keysyms, state)) {
@@ -191,11 +263,11 @@ bool X11InputSynthesizer::press(const Key& key, std::span<const KeysymValue> key
     }
     const bool shift = (extra & ShiftMask) != 0 && shift_keycode_ != 0;
     const bool level3 = level3_mask_ != 0 && (extra & level3_mask_) != 0;
-    if (shift) XTestFakeKeyEvent(dpy, shift_keycode_, True, CurrentTime);
-    if (level3) XTestFakeKeyEvent(dpy, level3_keycode_, True, CurrentTime);
-    XTestFakeKeyEvent(dpy, keycode, True, CurrentTime);
-    if (level3) XTestFakeKeyEvent(dpy, level3_keycode_, False, CurrentTime);
-    if (shift) XTestFakeKeyEvent(dpy, shift_keycode_, False, CurrentTime);
+    if (shift) fake_key(shift_keycode_, true);
+    if (level3) fake_key(level3_keycode_, true);
+    fake_key(keycode, true);
+    if (level3) fake_key(level3_keycode_, false);
+    if (shift) fake_key(shift_keycode_, false);
     XFlush(dpy);
     if (spares_->owns(keycode)) spares_->used(keycode, true);
     std::erase_if(held_, [&key](const auto& h) { return h.first == key; });
@@ -213,12 +285,11 @@ bool X11InputSynthesizer::release(const Key& key, std::span<const KeysymValue> k
         held_.erase(it);
     } else {
         const KeyboardState state = current_state();
-        read_keymap_changes();
         auto placement = place(keysyms, state);
         if (!placement) return true;  // on no keycode, so it cannot be down
         keycode = placement->keycode;
     }
-    XTestFakeKeyEvent(dpy, keycode, False, CurrentTime);
+    fake_key(keycode, false);
     XFlush(dpy);
     if (spares_->owns(keycode)) spares_->used(keycode, false);
     return true;
@@ -233,7 +304,7 @@ bool X11InputSynthesizer::key(const Key& key, bool press_it) {
             if (code < static_cast<unsigned>(min_keycode_) ||
                 code > static_cast<unsigned>(max_keycode_))
                 return false;
-            XTestFakeKeyEvent(connection_.get(), code, press_it ? True : False, CurrentTime);
+            fake_key(code, press_it);
             XFlush(connection_.get());
             return true;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -12,9 +13,14 @@
 #include "platform/x11/spare_key_pool.h"
 #include "platform/x11/x11_connection.h"
 
+union _XEvent;
+
 namespace vo::platform {
 
-// Synthesises input with XTest on a connection of its own, flushed after every action.
+// Synthesises input with XTest on a connection of its own, flushed after every action. The
+// lock and modifier state it compensates for is kept from the server's XKB state events, so a
+// key costs no round trip; only after pressing a key that may change that state itself does
+// it ask the server, and only when the resulting event has not arrived yet.
 class X11InputSynthesizer : public InputSynthesizer {
 public:
     // Throws PlatformError when there is no X server or it lacks XTEST.
@@ -38,9 +44,14 @@ private:
         unsigned group = 0;
     };
 
-    void read_keymap_changes();
+    void read_events();
+    void note_event(const _XEvent& event);
+    void query_state();
     KeyboardState current_state();
     void read_modifier_keys();
+    void read_state_keys();
+    bool changes_state(unsigned keycode) const;
+    void fake_key(unsigned keycode, bool down);
     std::optional<Placement> place(std::span<const KeysymValue> keysyms, KeyboardState state);
     bool press(const Key& key, std::span<const KeysymValue> keysyms,
                std::unique_lock<std::mutex>& lock);
@@ -54,6 +65,16 @@ private:
     unsigned shift_keycode_ = 0;
     unsigned level3_keycode_ = 0;
     unsigned level3_mask_ = 0;
+    int xkb_base_ = -1;
+    // Keycodes whose press or release may change the modifier or group state.
+    std::bitset<256> state_keys_;
+    KeyboardState state_;
+    // State events older than the state held (the serial of the query it came from) are stale.
+    unsigned long state_serial_ = 0;
+    // After a key of `state_keys_` is sent, the state is known again once an event at or
+    // past its request's serial arrives (its own state events come before that one).
+    bool unsure_ = true;
+    unsigned long settle_serial_ = 0;
     // The keycode each key was pressed on, so its release lifts the same one.
     std::vector<std::pair<Key, unsigned>> held_;
     std::unique_ptr<SpareKeyPool> spares_;

@@ -2,10 +2,22 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace vo::platform {
+namespace {
+
+// The server has handled the change once XSync returns; its notice to the other clients may
+// still be on the way.
+void settle() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+}  // namespace
 
 InputTestScreen::InputTestScreen() {
     display_ = XOpenDisplay(nullptr);
@@ -47,9 +59,20 @@ bool InputTestScreen::caps_lock_on() {
     return (state.locked_mods & LockMask) != 0;
 }
 
+unsigned InputTestScreen::caps_lock_keycode() {
+    return XKeysymToKeycode(display_, XK_Caps_Lock);
+}
+
 void InputTestScreen::lock_group(unsigned group) {
     XkbLockGroup(display_, XkbUseCoreKbd, group);
     XSync(display_, False);
+    settle();
+}
+
+void InputTestScreen::set_caps_lock(bool on) {
+    XkbLockModifiers(display_, XkbUseCoreKbd, LockMask, on ? LockMask : 0);
+    XSync(display_, False);
+    settle();
 }
 
 std::vector<unsigned long> InputTestScreen::keymap() {

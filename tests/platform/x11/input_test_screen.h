@@ -23,8 +23,12 @@ public:
     // Key presses of `keycode` delivered to the window so far.
     int presses_delivered(unsigned keycode);
     bool caps_lock_on();
-    // Locks the keyboard to a layout group (0 the first).
+    unsigned caps_lock_keycode();
+    // Locks the keyboard to a layout group (0 the first), as another client; returns once
+    // the change had time to reach the other clients.
     void lock_group(unsigned group);
+    // Sets Caps Lock as another client (no key event), likewise.
+    void set_caps_lock(bool on);
     std::vector<unsigned long> keymap();
 
 private:

@@ -200,6 +200,53 @@ TEST_F(LoopbackTest, ShiftCapsLockControlAndAltAreAppliedAsRecorded) {
     });
 }
 
+// Caps Lock changed between two characters, by the synthesiser's own key and by another
+// client, many times over: each character after the change is compensated for it.
+TEST_F(LoopbackTest, CapsLockChangedBetweenCharactersIsFollowed) {
+    const Lines shifted_a{"press Key.shift", "press a", "release Key.shift", "release a"};
+    const Lines plain_a{"press a", "release a"};
+    const Lines caps_key{"press Key.caps_lock", "release Key.caps_lock"};
+    Lines expected;
+    auto add = [&expected](const Lines& lines) {
+        expected.insert(expected.end(), lines.begin(), lines.end());
+    };
+    for (int round = 0; round < 5; ++round) {
+        // The synthesiser's own toggles, with no pause around them.
+        type("a");
+        toggle(SpecialKey::CapsLock);
+        type("a");
+        toggle(SpecialKey::CapsLock);
+        type("a");
+        add(plain_a);
+        add(caps_key);
+        add(shifted_a);
+        add(caps_key);
+        add(plain_a);
+        // The same key sent as a bare keycode.
+        const unsigned caps_code = screen.caps_lock_keycode();
+        for (bool down : {true, false}) ASSERT_TRUE(synth->key(Key::code(caps_code), down));
+        type("a");
+        for (bool down : {true, false}) ASSERT_TRUE(synth->key(Key::code(caps_code), down));
+        type("a");
+        add(caps_key);
+        add(shifted_a);
+        add(caps_key);
+        add(plain_a);
+        // Another client's, which reach the synthesiser as state events. Each change waits
+        // for the keys before it, which the server might otherwise take after it.
+        log.wait_for(expected.size(), 1s);
+        screen.set_caps_lock(true);
+        type("a");
+        add(shifted_a);
+        log.wait_for(expected.size(), 1s);
+        screen.set_caps_lock(false);
+        type("a");
+        add(plain_a);
+    }
+    expect_log(expected);
+    EXPECT_FALSE(screen.caps_lock_on());
+}
+
 TEST_F(LoopbackTest, KeyCodesAndAutoRepeat) {
     // A bare keycode: one with a character reports it, one without reports the code.
     ASSERT_TRUE(synth->key(Key::code(38), true));
