@@ -365,12 +365,14 @@ void MacroApp::_ui(std::function<void()> fn) {
 }
 
 void MacroApp::_set_status(const QString& text, const QString& color) {
-    _ui([this, text, color] {
-        if (lbl_status) {
-            lbl_status->setText(text);
-            lbl_status->setStyleSheet(label_style(color));
-        }
-    });
+    _ui([this, text, color] { show_status(text, color); });
+}
+
+void MacroApp::show_status(const QString& text, const QString& color) {
+    if (lbl_status) {
+        lbl_status->setText(text);
+        lbl_status->setStyleSheet(label_style(color));
+    }
 }
 
 // --- Minimise and restore --------------------------------------------------------------------
@@ -561,7 +563,11 @@ void MacroApp::play_macro() {
 
 void MacroApp::stop_playback() {
     if (player_ && player_->stop()) {
-        _set_status(QStringLiteral("Parando reprodução…"), WARN);
+        // Shown only while the thread has not finished yet, or it would stand after its
+        // "Reprodução finalizada." when the playback was ending on its own at that moment.
+        _ui([this] {
+            if (is_playing()) show_status(QStringLiteral("Parando reprodução…"), WARN);
+        });
     }
 }
 

@@ -182,6 +182,8 @@ private:
                             const std::string& label) override;
     void on_finished() override;
 
+    // The status line's change itself, on the UI thread.
+    void show_status(const QString& text, const QString& color);
     void _build_loading_splash();
     void _initialize_environment();
     void _build_ui();
