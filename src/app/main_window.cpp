@@ -63,14 +63,7 @@ MacroApp::MacroApp(QWidget* master, std::function<void()> on_ready_callback, Mac
       pump_(action_queue, ActionPump::Handlers{.toggle_record = [this] { toggle_recording(); },
                                                .toggle_pause = [this] { toggle_pause(); },
                                                .play = [this] { play_macro(); },
-                                               .stop =
-                                                   [this] {
-                                                       if (is_playing()) stop_playback();
-                                                       if (is_recording()) _stop_recording();
-                                                       if (!is_playing() && !is_recording() &&
-                                                           _is_minimized)
-                                                           _do_restore();
-                                                   }}),
+                                               .stop = [this] { stop_sequence(); }}),
       recorder_(events, action_queue, options.ignore_hotkeys, listener_factory_),
       clock_(env.clock ? env.clock : std::make_shared<SteadyPlaybackClock>()) {
     // 1. Invisible until the start-up window reveals it.
@@ -111,7 +104,8 @@ MacroApp::MacroApp(QWidget* master, std::function<void()> on_ready_callback, Mac
         synth_error_ = QString::fromUtf8(e.what());
     }
     if (input_ctrl) {
-        player_ = std::make_unique<Player>(events, *input_ctrl, static_cast<PlaybackObserver&>(*this), *clock_);
+        PlaybackObserver& observer = *this;
+        player_ = std::make_unique<Player>(events, *input_ctrl, observer, *clock_);
     }
 
     // 7. The action pump, every 20 ms from now on.
@@ -472,6 +466,14 @@ void MacroApp::_on_close() {
 // --- Action pump and hot-keys ----------------------------------------------------------------
 
 void MacroApp::process_queue() { pump_.run_once(); }
+
+void MacroApp::stop_sequence() {
+    // During a playback this only requests the stop: the playback restores the window itself
+    // when its thread ends.
+    if (is_playing()) stop_playback();
+    if (is_recording()) _stop_recording();
+    if (!is_playing() && !is_recording() && _is_minimized) _do_restore();
+}
 
 void MacroApp::_install_hotkeys() {
     _hk_listener = std::make_unique<HotkeyListener>(

@@ -182,6 +182,8 @@ private:
                             const std::string& label) override;
     void on_finished() override;
 
+    // What the "stop" word does: stop a playback, stop a recording, bring the window back.
+    void stop_sequence();
     // The status line's change itself, on the UI thread.
     void show_status(const QString& text, const QString& color);
     void _build_loading_splash();
