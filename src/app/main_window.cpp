@@ -27,7 +27,6 @@
 #include "storage/macro_file.h"
 #include "storage/settings_file.h"
 #include "ui/app_links.h"
-#include "ui/widget_helpers.h"
 #include "ui/content_area.h"
 #include "ui/event_dialog.h"
 #include "ui/floating_bar.h"
@@ -35,6 +34,7 @@
 #include "ui/sidebar.h"
 #include "ui/timeline_model.h"
 #include "ui/timeline_view.h"
+#include "ui/widget_helpers.h"
 
 namespace vo {
 
@@ -342,7 +342,9 @@ void MacroApp::_remove_splash_and_start() {
     if (hotkey_error_.isEmpty()) {
         _set_status(QStringLiteral("Pronto. Sistema totalmente carregado."), ACCENT);
     } else {
-        _set_status(QStringLiteral("Pronto, mas as teclas de atalho não funcionam: ") + hotkey_error_, WARN);
+        _set_status(
+            QStringLiteral("Pronto, mas as teclas de atalho não funcionam: ") + hotkey_error_,
+            WARN);
     }
     if (on_ready) {
         try {
@@ -465,7 +467,9 @@ void MacroApp::_on_close() {
 
 // --- Action pump and hot-keys ----------------------------------------------------------------
 
-void MacroApp::process_queue() { pump_.run_once(); }
+void MacroApp::process_queue() {
+    pump_.run_once();
+}
 
 void MacroApp::stop_sequence() {
     // During a playback this only requests the stop: the playback restores the window itself
@@ -503,7 +507,8 @@ void MacroApp::_start_recording() {
     if (dirty && events.size() > 0 &&
         !prompts_->ask_yes_no(
             this, QStringLiteral("Substituir macro?"),
-            QStringLiteral("Existem alterações não salvas. Deseja descartar e gravar um novo macro?"))) {
+            QStringLiteral(
+                "Existem alterações não salvas. Deseja descartar e gravar um novo macro?"))) {
         return;
     }
     try {
@@ -590,8 +595,10 @@ void MacroApp::on_pass_started(std::int64_t, const std::string& label) {
     _set_status(QStringLiteral("▶ Reproduzindo — %1").arg(QString::fromStdString(label)), ACCENT);
 }
 
-void MacroApp::on_record_replayed(std::size_t replayed, std::size_t total, const std::string& label) {
-    const double fraction = total ? static_cast<double>(replayed) / static_cast<double>(total) : 0.0;
+void MacroApp::on_record_replayed(std::size_t replayed, std::size_t total,
+                                  const std::string& label) {
+    const double fraction =
+        total ? static_cast<double>(replayed) / static_cast<double>(total) : 0.0;
     const QString text = QStringLiteral("Evento %1/%2 — %3")
                              .arg(replayed)
                              .arg(total)
@@ -686,8 +693,9 @@ void MacroApp::_clear_timeline() {
     if (n == 0) {
         return;
     }
-    if (prompts_->ask_yes_no(this, QStringLiteral("Limpar timeline"),
-                             QStringLiteral("Tem certeza que deseja apagar todos os %1 eventos?").arg(n))) {
+    if (prompts_->ask_yes_no(
+            this, QStringLiteral("Limpar timeline"),
+            QStringLiteral("Tem certeza que deseja apagar todos os %1 eventos?").arg(n))) {
         events.reset();
         dirty = true;
         _refresh_list();
@@ -730,7 +738,8 @@ void MacroApp::_edit_selected() {
     auto* dialog = new EventDialog(
         this, std::move(record),
         [this, idx, list = events.current()](MacroEvent edited) {
-            return events.current() == list && _replace_event(static_cast<std::size_t>(idx), std::move(edited));
+            return events.current() == list &&
+                   _replace_event(static_cast<std::size_t>(idx), std::move(edited));
         },
         *prompts_, windowIcon());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -759,8 +768,8 @@ void MacroApp::_show_floating(const QString& mode) {
         where = QPoint(float_pos->first, float_pos->second);
     }
     const bool play = mode == QStringLiteral("play");
-    auto* bar = new FloatingBar(play ? FloatingBar::Mode::Play : FloatingBar::Mode::Record, float_size,
-                                where, this);
+    auto* bar = new FloatingBar(play ? FloatingBar::Mode::Play : FloatingBar::Mode::Record,
+                                float_size, where, this);
     connect(bar, &FloatingBar::pauseClicked, this, [this] { action_queue.push("toggle_pause"); });
     connect(bar, &FloatingBar::stopClicked, this, [this] { action_queue.push("stop"); });
     connect(bar, &FloatingBar::moved, this,
@@ -798,7 +807,8 @@ void MacroApp::_on_float_size_change(const QString& label) {
     const QString key = Sidebar::float_size_key_for(label);
     float_size = key.isEmpty() ? std::string("medium") : key.toStdString();
     if (floating) {
-        const QString mode = floating->has_pause_button() ? QStringLiteral("play") : QStringLiteral("record");
+        const QString mode =
+            floating->has_pause_button() ? QStringLiteral("play") : QStringLiteral("record");
         float_pos = std::make_pair(floating->x(), floating->y());
         _show_floating(mode);
     }
@@ -920,7 +930,8 @@ void MacroApp::_load_config() {
     }
     // The speed read-out follows opt_speed by itself; the size selector is told.
     if (sidebar) {
-        sidebar->set_float_size_label(Sidebar::float_size_label_for(QString::fromStdString(float_size)));
+        sidebar->set_float_size_label(
+            Sidebar::float_size_label_for(QString::fromStdString(float_size)));
     }
 }
 

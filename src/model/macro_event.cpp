@@ -15,9 +15,11 @@ constexpr std::string_view kTypeNames[] = {"mouse_click", "mouse_scroll", "mouse
 bool fits_int32(const Json& v) {
     if (v.is_number_integer() && !v.is_number_unsigned()) {
         const auto i = v.get<std::int64_t>();
-        return i >= std::numeric_limits<std::int32_t>::min() && i <= std::numeric_limits<std::int32_t>::max();
+        return i >= std::numeric_limits<std::int32_t>::min() &&
+               i <= std::numeric_limits<std::int32_t>::max();
     }
-    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max();
+    if (v.is_number_unsigned())
+        return v.get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max();
     return false;
 }
 
@@ -114,7 +116,8 @@ MacroEvent MacroEvent::from_json(Json object) {
         const auto names = compact_members(e.type_);
         compact = object.size() == names.size() + 2;
         auto it = object.begin();
-        if (compact) compact = it.key() == "type" && (++it).key() == "time" && it->is_number_float();
+        if (compact)
+            compact = it.key() == "type" && (++it).key() == "time" && it->is_number_float();
         if (compact) {
             e.time_ = it->get<double>();
             for (std::string_view name : names) {
@@ -127,14 +130,21 @@ MacroEvent MacroEvent::from_json(Json object) {
                         compact = false;
                     } else {
                         const auto i = static_cast<std::int32_t>(v.get<std::int64_t>());
-                        (name == "x" ? e.x_ : name == "y" ? e.y_ : name == "dx" ? e.dx_ : e.dy_) = i;
+                        (name == "x"    ? e.x_
+                         : name == "y"  ? e.y_
+                         : name == "dx" ? e.dx_
+                                        : e.dy_) = i;
                     }
                 } else if (name == "pressed") {
-                    if (!v.is_boolean()) compact = false;
-                    else e.pressed_ = v.get<bool>();
+                    if (!v.is_boolean())
+                        compact = false;
+                    else
+                        e.pressed_ = v.get<bool>();
                 } else {  // button, key
-                    if (!v.is_string()) compact = false;
-                    else e.text_ = v.get<std::string>();
+                    if (!v.is_string())
+                        compact = false;
+                    else
+                        e.text_ = v.get<std::string>();
                 }
                 if (!compact) break;
             }
@@ -237,7 +247,8 @@ std::optional<std::int64_t> MacroEvent::get_int(std::string_view member) const {
     if (!v) return std::nullopt;
     if (v->is_number_unsigned()) {
         const auto u = v->get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return std::nullopt;
         return static_cast<std::int64_t>(u);
     }
     if (v->is_number_integer()) return v->get<std::int64_t>();

@@ -12,7 +12,14 @@ namespace vo {
 
 using Json = nlohmann::ordered_json;
 
-enum class EventType : unsigned char { MouseClick, MouseScroll, MouseMove, KeyPress, KeyRelease, Other };
+enum class EventType : unsigned char {
+    MouseClick,
+    MouseScroll,
+    MouseMove,
+    KeyPress,
+    KeyRelease,
+    Other
+};
 
 // "mouse_click", "mouse_scroll", "mouse_move", "key_press", "key_release"; empty for Other.
 std::string_view event_type_name(EventType type);

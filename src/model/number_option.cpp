@@ -24,16 +24,21 @@ void NumberOption::set_text(std::string text) {
     for (auto& obs : to_call) obs(text);
 }
 
-void NumberOption::set_int(std::int64_t value) { set_text(std::to_string(value)); }
+void NumberOption::set_int(std::int64_t value) {
+    set_text(std::to_string(value));
+}
 
-void NumberOption::set_real(double value) { set_text(format_real(value)); }
+void NumberOption::set_real(double value) {
+    set_text(format_real(value));
+}
 
 std::int64_t NumberOption::read_int() const {
     const std::string t = text();
     if (auto i = parse_integer_text(t)) return *i;
     if (auto r = parse_real_text(t)) {
         const double truncated = std::trunc(*r);
-        if (truncated >= -9.2e18 && truncated <= 9.2e18) return static_cast<std::int64_t>(truncated);
+        if (truncated >= -9.2e18 && truncated <= 9.2e18)
+            return static_cast<std::int64_t>(truncated);
     }
     throw std::invalid_argument("not an integer: \"" + t + "\"");
 }

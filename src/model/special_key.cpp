@@ -11,6 +11,7 @@ struct Row {
     std::string_view alias;
 };
 
+// clang-format off
 constexpr std::array kRows{
     Row{SpecialKey::Esc, "esc", ""},
     Row{SpecialKey::F1, "f1", ""},   Row{SpecialKey::F2, "f2", ""},   Row{SpecialKey::F3, "f3", ""},
@@ -56,6 +57,7 @@ constexpr std::array kRows{
     Row{SpecialKey::MediaVolumeDown, "media_volume_down", ""},
     Row{SpecialKey::MediaVolumeMute, "media_volume_mute", ""},
 };
+// clang-format on
 
 constexpr std::array<SpecialKey, kRows.size()> make_keys() {
     std::array<SpecialKey, kRows.size()> keys{};
@@ -85,6 +87,8 @@ std::optional<SpecialKey> special_key_from_name(std::string_view name) {
     return std::nullopt;
 }
 
-std::span<const SpecialKey> all_special_keys() { return kKeys; }
+std::span<const SpecialKey> all_special_keys() {
+    return kKeys;
+}
 
 }  // namespace vo

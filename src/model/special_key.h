@@ -8,6 +8,7 @@ namespace vo {
 
 // Keys that yield no character. Both platform back ends map their key codes onto this one table,
 // so a macro recorded on one platform replays on the other.
+// clang-format off
 enum class SpecialKey : unsigned char {
     Esc,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
@@ -19,6 +20,7 @@ enum class SpecialKey : unsigned char {
     PrintScreen, Pause, Menu,
     MediaPlayPause, MediaNext, MediaPrevious, MediaVolumeUp, MediaVolumeDown, MediaVolumeMute,
 };
+// clang-format on
 
 // The name written after "Key." in a macro ("esc", "f8", "shift", "page_up", ...).
 std::string_view special_key_name(SpecialKey key);

@@ -68,7 +68,9 @@ void Timeline::with_lock(const std::function<void()>& fn) {
     fn();
 }
 
-void Timeline::reset() { adopt({}); }
+void Timeline::reset() {
+    adopt({});
+}
 
 void Timeline::adopt(EventList events) {
     auto fresh = std::make_shared<EventList>(std::move(events));

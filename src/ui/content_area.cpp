@@ -10,14 +10,12 @@
 #include "ui/app_links.h"
 #include "ui/options_panel.h"
 #include "ui/palette.h"
-#include "ui/widget_helpers.h"
 #include "ui/timeline_model.h"
 #include "ui/timeline_view.h"
+#include "ui/widget_helpers.h"
 
 namespace vo::ui {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 ContentArea::ContentArea(Timeline& timeline, Options& options, QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("content"));

@@ -11,13 +11,11 @@
 #include "model/number_text.h"
 #include "ui/accent_check_box.h"
 #include "ui/palette.h"
-#include "ui/widget_helpers.h"
 #include "ui/spin_row.h"
+#include "ui/widget_helpers.h"
 
 namespace vo::ui {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 OptionsPanel::OptionsPanel(Options& options, QWidget* parent) : QFrame(parent), options_(options) {
     setObjectName(QStringLiteral("optionsCard"));
@@ -29,8 +27,8 @@ OptionsPanel::OptionsPanel(Options& options, QWidget* parent) : QFrame(parent), 
     column->setSpacing(0);
     constexpr int PAD = 18;
 
-    add_padded(column, make_label(QStringLiteral("Reprodução"), 14, true, TXT_LIGHT, this), PAD, 14, PAD,
-        6);
+    add_padded(column, make_label(QStringLiteral("Reprodução"), 14, true, TXT_LIGHT, this), PAD, 14,
+               PAD, 6);
 
     spin_loops = _spin_row(this, QStringLiteral("Repetições"), options_.loops, 1, 1, 9999, true);
     add_padded(column, spin_loops, PAD, 4, PAD, 4);
@@ -38,8 +36,8 @@ OptionsPanel::OptionsPanel(Options& options, QWidget* parent) : QFrame(parent), 
     chk_infinite_loop = bind_check(QStringLiteral("Loop infinito"), options_.infinite_loop);
     add_padded(column, chk_infinite_loop, PAD, 4, PAD, 4);
 
-    add_padded(column, make_label(QStringLiteral("Velocidade"), 11, false, TXT_MUTED, this), PAD, 10, PAD,
-        0);
+    add_padded(column, make_label(QStringLiteral("Velocidade"), 11, false, TXT_MUTED, this), PAD,
+               10, PAD, 0);
     lbl_speed = make_label(speed_text(1.0), 13, true, ACCENT, this);
     add_padded(column, lbl_speed, PAD, 0, PAD, 0);
 
@@ -78,7 +76,8 @@ OptionsPanel::OptionsPanel(Options& options, QWidget* parent) : QFrame(parent), 
 
     add_padded(column, separator(this), 14, 14, 14, 14);
 
-    add_padded(column, make_label(QStringLiteral("Gravação"), 14, true, TXT_LIGHT, this), PAD, 0, PAD, 6);
+    add_padded(column, make_label(QStringLiteral("Gravação"), 14, true, TXT_LIGHT, this), PAD, 0,
+               PAD, 6);
     chk_record_move =
         bind_check(QStringLiteral("Capturar movimentos do mouse"), options_.record_move);
     add_padded(column, chk_record_move, PAD, 3, PAD, 3);
@@ -91,7 +90,8 @@ OptionsPanel::OptionsPanel(Options& options, QWidget* parent) : QFrame(parent), 
 
     add_padded(column, separator(this), 14, 14, 14, 14);
 
-    add_padded(column, make_label(QStringLiteral("Progresso"), 14, true, TXT_LIGHT, this), PAD, 0, PAD, 0);
+    add_padded(column, make_label(QStringLiteral("Progresso"), 14, true, TXT_LIGHT, this), PAD, 0,
+               PAD, 0);
     progress = new QProgressBar(this);
     progress->setRange(0, PROGRESS_STEPS);
     progress->setValue(0);

@@ -27,9 +27,9 @@ inline const QString SITE_GRAY = QStringLiteral("#5E6B7D");
 // emoji faces cover the glyphs it lacks.
 inline QFont ui_font(int pixel_size, bool bold = false) {
     QFont f;
-    f.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans"),
-                   QStringLiteral("Noto Sans Symbols2"), QStringLiteral("Noto Color Emoji"),
-                   QStringLiteral("Droid Sans Fallback")});
+    f.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans"),
+                   QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans Symbols2"),
+                   QStringLiteral("Noto Color Emoji"), QStringLiteral("Droid Sans Fallback")});
     f.setPixelSize(pixel_size);
     f.setBold(bold);
     return f;
@@ -38,7 +38,8 @@ inline QFont ui_font(int pixel_size, bool bold = false) {
 // "Consolas" for the floating bar's counter, with monospaced stand-ins.
 inline QFont mono_font(int pixel_size, bool bold = false) {
     QFont f;
-    f.setFamilies({QStringLiteral("Consolas"), QStringLiteral("Noto Sans Mono"), QStringLiteral("DejaVu Sans Mono")});
+    f.setFamilies({QStringLiteral("Consolas"), QStringLiteral("Noto Sans Mono"),
+                   QStringLiteral("DejaVu Sans Mono")});
     f.setStyleHint(QFont::Monospace);
     f.setPixelSize(pixel_size);
     f.setBold(bold);

@@ -18,7 +18,8 @@ public:
     virtual ~Prompts() = default;
 
     virtual bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) = 0;
-    virtual Answer ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text) = 0;
+    virtual Answer ask_yes_no_cancel(QWidget* parent, const QString& title,
+                                     const QString& text) = 0;
     virtual void info(QWidget* parent, const QString& title, const QString& text) = 0;
     virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
     // A path to open or to save to; nullopt when the user cancels. `filters` is in Qt's form
@@ -27,7 +28,8 @@ public:
     virtual std::optional<QString> open_path(QWidget* parent, const QString& title,
                                              const QString& filters) = 0;
     virtual std::optional<QString> save_path(QWidget* parent, const QString& title,
-                                             const QString& filters, const QString& default_suffix) = 0;
+                                             const QString& filters,
+                                             const QString& default_suffix) = 0;
 };
 
 }  // namespace vo::ui

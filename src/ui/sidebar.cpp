@@ -7,8 +7,8 @@
 #include "model/app_info.h"
 #include "ui/app_links.h"
 #include "ui/palette.h"
-#include "ui/widget_helpers.h"
 #include "ui/segmented_selector.h"
+#include "ui/widget_helpers.h"
 
 namespace vo::ui {
 namespace {

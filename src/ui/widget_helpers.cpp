@@ -34,7 +34,8 @@ QLabel* make_label(const QString& text, const QFont& font, const QString& color,
     return label;
 }
 
-QLabel* make_label(const QString& text, int size, bool bold, const QString& color, QWidget* parent) {
+QLabel* make_label(const QString& text, int size, bool bold, const QString& color,
+                   QWidget* parent) {
     return make_label(text, ui_font(size, bold), color, parent);
 }
 

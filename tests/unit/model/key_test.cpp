@@ -34,7 +34,8 @@ TEST(KeyText, AliasesAreAcceptedOnReplay) {
         {"Key.alt", SpecialKey::AltL},      {"Key.alt_gr", SpecialKey::AltR},
         {"Key.cmd_l", SpecialKey::Cmd},
     };
-    for (const auto& [text, key] : aliases) EXPECT_EQ(key_from_str(text), Key::special(key)) << text;
+    for (const auto& [text, key] : aliases)
+        EXPECT_EQ(key_from_str(text), Key::special(key)) << text;
 }
 
 TEST(KeyText, ReplaySideReading) {
