@@ -8,7 +8,13 @@ ProbeWindow::ProbeWindow() {
     Display* d = XOpenDisplay(nullptr);
     display_ = d;
     if (!d) return;
-    window_ = XCreateSimpleWindow(d, DefaultRootWindow(d), 100, 100, 300, 200, 0, 0, 0xffffff);
+    // Unmanaged, so that a window manager neither moves it nor decorates it: the test's
+    // pointer positions must land inside it.
+    XSetWindowAttributes attrs{};
+    attrs.override_redirect = True;
+    attrs.background_pixel = WhitePixel(d, DefaultScreen(d));
+    window_ = XCreateWindow(d, DefaultRootWindow(d), 100, 100, 300, 200, 0, CopyFromParent,
+                            InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
     XSelectInput(
         d, window_,
         ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask | StructureNotifyMask);
