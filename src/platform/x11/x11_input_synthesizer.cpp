@@ -160,8 +160,10 @@ void X11InputSynthesizer::note_event(const XEvent& event) {
 }
 
 void X11InputSynthesizer::read_events() {
-    const bool changed =
-        apply_keymap_changes(connection_.get(), [this](const XEvent& event) { note_event(event); });
+    // The lent keycodes are remapped here all the time and never looked up.
+    const bool changed = apply_keymap_changes(
+        connection_.get(), [this](const XEvent& event) { note_event(event); },
+        [this](unsigned keycode) { return spares_->owns(keycode); });
     if (changed) read_modifier_keys();
 }
 
