@@ -37,7 +37,9 @@ public:
     KeysymValue lent_keysym(unsigned keycode) const;
 
     // How long a keycode keeps its keysym after its last use.
-    static constexpr auto kKeep = std::chrono::milliseconds(20);
+    // 20 ms is enough on an idle machine; a busy one can hold a listener back longer than
+    // that, and it then reads the restored row and sees no key at all.
+    static constexpr auto kKeep = std::chrono::milliseconds(100);
 
 private:
     struct Slot {
