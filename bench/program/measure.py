@@ -102,14 +102,14 @@ def main():
               f"({revealed - 3.0:+.2f} s beyond the 3.0 s loading popup)")
         print(f"memory idle: {settle_rss(app.proc.pid):.1f} MiB resident")
 
-        # Record about N seconds of typing: one key every 100 ms.
+        # Record about N seconds of typing: xdotool types a key every ~50 ms at --delay 100.
         rec = e2e.Probe(work, "probe-record")
         rec.activate()
         e2e.xdo("key", "F8")
         app.wait_minimised()
         rec.activate()
         rnd = random.Random(3)
-        letters = "".join(rnd.choice("abcdefghijklmnopqrstuvwxyz ") for _ in range(int(args.seconds * 10)))
+        letters = "".join(rnd.choice("abcdefghijklmnopqrstuvwxyz ") for _ in range(int(args.seconds * 20)))
         subprocess.run(["xdotool", "type", "--delay", "100", letters], check=True,
                        timeout=args.seconds * 3 + 30)
         e2e.xdo("key", "Escape")
