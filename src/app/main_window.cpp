@@ -816,23 +816,16 @@ void MacroApp::_on_float_size_change(const QString& label) {
 }
 
 std::pair<QString, QString> MacroApp::header_texts() const {
-    QString name = current_file ? file_name(*current_file) : QStringLiteral("Macro sem título");
-    if (dirty) {
-        name += QStringLiteral(" •");
-    }
-    const QString meta =
-        QStringLiteral("%1 eventos • %2 s").arg(events.size()).arg(events.last_time(), 0, 'f', 2);
-    return {name, meta};
+    const QString path =
+        current_file ? QString::fromStdU16String(current_file->u16string()) : QString();
+    return {ContentArea::document_name(path, dirty),
+            ContentArea::document_meta(events.size(), events.last_time())};
 }
 
 // --- About -----------------------------------------------------------------------------------
 
 void MacroApp::_show_about() {
-    const QString title = QString::fromUtf8(APP_TITLE);
-    prompts_->info(this, QStringLiteral("Sobre ") + title,
-                   QStringLiteral("%1  v%2\n\nGravador e reprodutor de macros premium.\n"
-                                  "Teclas: F8 gravar • F9 reproduzir • ESC parar.")
-                       .arg(title, QString::fromUtf8(APP_VER)));
+    prompts_->info(this, Sidebar::about_title(), Sidebar::about_text());
 }
 
 // --- Documents -------------------------------------------------------------------------------
