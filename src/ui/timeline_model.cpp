@@ -8,8 +8,8 @@
 namespace vo::ui {
 
 TimelineModel::TimelineModel(Timeline& timeline, QObject* parent)
-    : QAbstractTableModel(parent), timeline_(timeline) {
-    rows_ = static_cast<int>(std::min<std::size_t>(timeline_.size(), INT_MAX));
+    : QAbstractTableModel(parent), timeline_(timeline), list_(timeline.current()) {
+    rows_ = static_cast<int>(std::min<std::size_t>(timeline_.size_of(list_), INT_MAX));
 }
 
 int TimelineModel::rowCount(const QModelIndex& parent) const {
@@ -33,21 +33,16 @@ QVariant TimelineModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::ToolTipRole && column != COL_DETAILS) return {};
     if (column == COL_NUMBER) return QString::number(static_cast<qint64>(index.row()) + 1);
 
-    QString text;
-    timeline_.visit(static_cast<std::size_t>(index.row()), [&](const MacroEvent& event) {
-        switch (column) {
-            case COL_TIME:
-                text = time_text(event);
-                break;
-            case COL_TYPE:
-                text = _pretty_type(event);
-                break;
-            default:
-                text = _pretty_details(event);
-                break;
-        }
-    });
-    return text;
+    const auto event = timeline_.read_from(list_, static_cast<std::size_t>(index.row()));
+    if (!event) return QString();
+    switch (column) {
+        case COL_TIME:
+            return time_text(*event);
+        case COL_TYPE:
+            return _pretty_type(*event);
+        default:
+            return _pretty_details(*event);
+    }
 }
 
 QVariant TimelineModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -76,7 +71,8 @@ Qt::ItemFlags TimelineModel::flags(const QModelIndex& index) const {
 
 void TimelineModel::refresh() {
     beginResetModel();
-    rows_ = static_cast<int>(std::min<std::size_t>(timeline_.size(), INT_MAX));
+    list_ = timeline_.current();
+    rows_ = static_cast<int>(std::min<std::size_t>(timeline_.size_of(list_), INT_MAX));
     endResetModel();
 }
 

@@ -32,6 +32,9 @@ public:
 
 private:
     Timeline& timeline_;
+    // The list shown since the last refresh(). A recording installs a new list at its start;
+    // the view goes on showing this one until the recording ends and the list is refreshed.
+    Timeline::ListRef list_;
     int rows_ = 0;
 };
 

@@ -63,14 +63,26 @@ TEST(TimelineModelTest, ShowsColumnsHeadingsAndAlignment) {
     EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
 }
 
-TEST(TimelineModelTest, TimelineShrunkBehindTheModelShowsBlankRows) {
+TEST(TimelineModelTest, KeepsShowingItsListUntilRefreshed) {
     Timeline timeline;
     fill(timeline, 5);
     TimelineModel model(timeline);
-    timeline.reset();  // e.g. a new recording installed before the list was redrawn
+    const QString last = model.index(4, 3).data().toString();
+    ASSERT_FALSE(last.isEmpty());
+
+    // A recording installs a new list and appends to it: the view shows the old records
+    // until the recording ends and the list is redrawn.
+    timeline.reset();
+    timeline.append(MacroEvent::move(0.1, 1, 1));
     EXPECT_EQ(model.rowCount(), 5);
-    EXPECT_EQ(model.index(4, 3).data().toString(), "");
-    EXPECT_EQ(model.index(4, 0).data().toString(), "5");
+    EXPECT_EQ(model.index(4, 3).data().toString(), last);
+    model.refresh();
+    EXPECT_EQ(model.rowCount(), 1);
+
+    // The same list shrunk behind the model's back shows blank rows, never stale or bad ones.
+    timeline.erase({0});
+    EXPECT_EQ(model.index(0, 3).data().toString(), "");
+    EXPECT_EQ(model.index(0, 0).data().toString(), "1");
 }
 
 class TimelineViewTest : public ::testing::Test {
