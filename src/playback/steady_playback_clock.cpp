@@ -69,9 +69,18 @@ PlaybackClock::time_point SteadyPlaybackClock::now() {
 }
 
 void SteadyPlaybackClock::sleep_until(time_point deadline) {
+#if defined(_WIN32)
+    // A polling step need not end on the microsecond: sleep all of it rather than wait the
+    // last 2 ms out awake, so a long delay costs no processor time.
+    while (SteadyClock::now() < deadline) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now());
+        Sleep(static_cast<DWORD>(left.count() > 0 ? left.count() : 1));
+    }
+#else
     sleep_coarsely(deadline);
-    // Windows stops short of the deadline on purpose.
     while (SteadyClock::now() < deadline) spin_once();
+#endif
 }
 
 void SteadyPlaybackClock::sleep_until_precisely(time_point deadline) {
