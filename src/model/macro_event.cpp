@@ -23,27 +23,15 @@ bool fits_int32(const Json& v) {
     return false;
 }
 
-constexpr std::string_view kClickMembers[] = {"x", "y", "button", "pressed"};
-constexpr std::string_view kScrollMembers[] = {"x", "y", "dx", "dy"};
-constexpr std::string_view kMoveMembers[] = {"x", "y"};
-constexpr std::string_view kKeyMembers[] = {"key"};
+constexpr std::string_view kClickLayout[] = {"type", "time", "x", "y", "button", "pressed"};
+constexpr std::string_view kScrollLayout[] = {"type", "time", "x", "y", "dx", "dy"};
+constexpr std::string_view kMoveLayout[] = {"type", "time", "x", "y"};
+constexpr std::string_view kKeyLayout[] = {"type", "time", "key"};
+constexpr std::string_view kHeadLayout[] = {"type", "time"};
 
 // The member names a compact record of this type has after "type" and "time", in order.
 std::span<const std::string_view> compact_members(EventType type) {
-    switch (type) {
-        case EventType::MouseClick:
-            return kClickMembers;
-        case EventType::MouseScroll:
-            return kScrollMembers;
-        case EventType::MouseMove:
-            return kMoveMembers;
-        case EventType::KeyPress:
-        case EventType::KeyRelease:
-            return kKeyMembers;
-        case EventType::Other:
-            break;
-    }
-    return {};
+    return compact_layout(type).subspan(2);
 }
 
 std::string json_text(const Json& v) {
@@ -57,6 +45,23 @@ std::string json_text(const Json& v) {
 std::string_view event_type_name(EventType type) {
     const auto i = static_cast<std::size_t>(type);
     return i < std::size(kTypeNames) ? kTypeNames[i] : std::string_view{};
+}
+
+std::span<const std::string_view> compact_layout(EventType type) {
+    switch (type) {
+        case EventType::MouseClick:
+            return kClickLayout;
+        case EventType::MouseScroll:
+            return kScrollLayout;
+        case EventType::MouseMove:
+            return kMoveLayout;
+        case EventType::KeyPress:
+        case EventType::KeyRelease:
+            return kKeyLayout;
+        case EventType::Other:
+            break;
+    }
+    return kHeadLayout;
 }
 
 EventType event_type_from_name(std::string_view name) {

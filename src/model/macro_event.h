@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ enum class EventType : unsigned char {
 std::string_view event_type_name(EventType type);
 // Other for any text that is not one of the five.
 EventType event_type_from_name(std::string_view name);
+
+// The members a compact record of this type has, in their order: "type", "time", then the
+// type's own ("x", "y", "button", "pressed" for a click). Just "type" and "time" for Other.
+std::span<const std::string_view> compact_layout(EventType type);
 
 // One record of a macro: an ordered set of named members. A record with exactly its type's
 // members, in the usual order and with the usual value kinds, is held compactly; any other

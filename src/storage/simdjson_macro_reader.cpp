@@ -46,29 +46,6 @@ struct Pending {
     std::string_view text;
 };
 
-constexpr std::string_view kClick[] = {"type", "time", "x", "y", "button", "pressed"};
-constexpr std::string_view kScroll[] = {"type", "time", "x", "y", "dx", "dy"};
-constexpr std::string_view kMove[] = {"type", "time", "x", "y"};
-constexpr std::string_view kKey[] = {"type", "time", "key"};
-constexpr std::string_view kHead[] = {"type", "time"};
-
-std::span<const std::string_view> layout(EventType t) {
-    switch (t) {
-        case EventType::MouseClick:
-            return kClick;
-        case EventType::MouseScroll:
-            return kScroll;
-        case EventType::MouseMove:
-            return kMove;
-        case EventType::KeyPress:
-        case EventType::KeyRelease:
-            return kKey;
-        case EventType::Other:
-            break;
-    }
-    return kHead;
-}
-
 int int_slot(std::string_view name) {
     if (name == "x") return 0;
     if (name == "y") return 1;
@@ -241,7 +218,7 @@ private:
         Pending p;
         std::optional<Json> full;
         std::size_t index = 0;
-        std::span<const std::string_view> names = kHead;
+        std::span<const std::string_view> names = compact_layout(EventType::Other);
         for (auto field_result : obj) {
             od::field field;
             check(std::move(field_result).get(field));
@@ -253,7 +230,7 @@ private:
                 if (index < names.size() && key == names[index] &&
                     take_compact(key, v, p, consumed)) {
                     ++index;
-                    if (index == 1) names = layout(p.type);
+                    if (index == 1) names = compact_layout(p.type);
                     continue;
                 }
                 full = pending_json(p, names, index);
