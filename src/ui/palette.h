@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "ui/font_families.h"
+
 namespace vo::ui {
 
 // The colours every window uses.
@@ -22,24 +24,18 @@ inline const QString SITE_GRAY = QStringLiteral("#5E6B7D");
 
 // Font sizes are in pixels (device-independent, so they scale with the screen): the window is laid
 // out for a 1200 x 620 area, which point sizes would overflow on a 96 dpi screen.
-//
-// "Segoe UI"; where it is not installed (Linux) the nearest sans face stands in, and the symbol and
-// emoji faces cover the glyphs it lacks.
 inline QFont ui_font(int pixel_size, bool bold = false) {
     QFont f;
-    f.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans"),
-                   QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans Symbols2"),
-                   QStringLiteral("Noto Color Emoji"), QStringLiteral("Droid Sans Fallback")});
+    f.setFamilies(ui_font_families());
     f.setPixelSize(pixel_size);
     f.setBold(bold);
     return f;
 }
 
-// "Consolas" for the floating bar's counter, with monospaced stand-ins.
+// "Consolas" for the floating bar's counter.
 inline QFont mono_font(int pixel_size, bool bold = false) {
     QFont f;
-    f.setFamilies({QStringLiteral("Consolas"), QStringLiteral("Noto Sans Mono"),
-                   QStringLiteral("DejaVu Sans Mono")});
+    f.setFamilies(mono_font_families());
     f.setStyleHint(QFont::Monospace);
     f.setPixelSize(pixel_size);
     f.setBold(bold);

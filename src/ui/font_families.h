@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QStringList>
+
+namespace vo::ui {
+
+// The font families the interface asks for, first choice first. Each platform names only the
+// faces it has, so that no font the platform does not ship is ever picked (src/ui/<platform>/).
+QStringList ui_font_families();
+QStringList mono_font_families();
+
+}  // namespace vo::ui

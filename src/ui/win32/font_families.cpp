@@ -1,0 +1,16 @@
+#include "ui/font_families.h"
+
+namespace vo::ui {
+
+// Windows ships these with every installation since Windows 8; the emoji and symbol faces cover
+// the captions' pictographs.
+QStringList ui_font_families() {
+    return {QStringLiteral("Segoe UI"), QStringLiteral("Segoe UI Emoji"),
+            QStringLiteral("Segoe UI Symbol")};
+}
+
+QStringList mono_font_families() {
+    return {QStringLiteral("Consolas"), QStringLiteral("Courier New")};
+}
+
+}  // namespace vo::ui
