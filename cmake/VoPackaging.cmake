@@ -1,8 +1,9 @@
 # Installation beyond the program and its icon (src/app installs bin/vantorix-ostrelo and
 # share/vantorix-ostrelo/robo.ico), and the packages:
 #   Linux:   the desktop entry, hicolor PNG icons, and a .deb through CPack (cpack -G DEB).
-#   Windows: a `deploy` target that gathers the program, its icon and the Qt run-time that
-#            windeployqt finds into <build>/deploy/vantorix-ostrelo, and a ZIP through CPack.
+#   Windows: a `deploy` target that gathers the program, its icon and the Qt run-time into
+#            <build>/deploy/vantorix-ostrelo (windeployqt on Windows; cmake/VoWindowsPackage.cmake
+#            in the mingw-w64 cross build, which also makes the NSIS installer), and a ZIP.
 include(GNUInstallDirs)
 
 set(_vo_icon ${PROJECT_SOURCE_DIR}/resources/robo.ico)
@@ -35,7 +36,9 @@ if(NOT WIN32)
     endif()
 endif()
 
-if(WIN32 AND TARGET vantorix-ostrelo)
+if(WIN32 AND TARGET vantorix-ostrelo AND CMAKE_CROSSCOMPILING)
+    include(VoWindowsPackage)
+elseif(WIN32 AND TARGET vantorix-ostrelo)
     get_target_property(_vo_qmake Qt6::qmake IMPORTED_LOCATION)
     if(_vo_qmake)
         get_filename_component(_vo_qt_bin ${_vo_qmake} DIRECTORY)

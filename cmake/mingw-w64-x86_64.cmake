@@ -14,9 +14,28 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# No DLLs to ship beside the executables: libgcc, libstdc++ and winpthread linked in.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
+# The C++ run-time is linked as DLLs (libstdc++-6, libgcc_s_seh-1, libwinpthread-1), as Qt's own
+# DLLs are: one run-time per process. The deploy step ships them beside the program; under Wine
+# the tests find them through VO_WINE_DLL_DIRS (scripts/wine-run.sh).
+set(VO_MINGW_RUNTIME_DIRS /usr/lib/gcc/${_vo_mingw}/12-posix /usr/${_vo_mingw}/lib)
+
+# The cross-built Qt and simdjson (scripts/build-qt-mingw.sh and scripts/build-simdjson-mingw.sh
+# print their prefixes): -DVO_QT_MINGW_PREFIX=... -DVO_SIMDJSON_MINGW_PREFIX=..., or environment
+# variables of those names. Qt's moc, rcc and uic are the host's.
+foreach(_vo_var VO_QT_MINGW_PREFIX VO_SIMDJSON_MINGW_PREFIX)
+    if(NOT ${_vo_var} AND DEFINED ENV{${_vo_var}})
+        set(${_vo_var} "$ENV{${_vo_var}}")
+    endif()
+    if(${_vo_var})
+        list(APPEND CMAKE_FIND_ROOT_PATH "${${_vo_var}}")
+        list(APPEND CMAKE_PREFIX_PATH "${${_vo_var}}")
+    endif()
+    list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ${_vo_var})
+endforeach()
+if(VO_QT_MINGW_PREFIX)
+    set(QT_HOST_PATH /usr)
+    set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+endif()
 
 # ctest runs the test executables through Wine.
 get_filename_component(_vo_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)

@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Cross-builds the engine and the Windows back end with mingw-w64 and runs their tests under
-# Wine, in a throwaway Wine prefix. scripts/test.sh calls it with DISPLAY set to its private X
-# server; run alone, it starts its own. Exits non-zero when a test fails.
+# Builds the Windows program with mingw-w64 (Qt and simdjson for Windows cross-built from Debian's
+# source packages into a per-machine cache on first use), makes its installer and portable ZIP,
+# and runs its tests under Wine in a throwaway Wine prefix: engine, Win32 back end, the GUI tests,
+# the end-to-end test of the program and the installer test. scripts/test.sh calls it with DISPLAY
+# set to its private X server; run alone, it starts its own. Arguments go to ctest
+# (scripts/test-wine.sh -R wine_e2e -V).
+#
+# A stage that cannot run (no Qt for Windows, no simdjson, no makensis) is printed as SKIPPED with
+# its reason and makes the script fail: a missing Windows test never passes for a green one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,9 +15,29 @@ for tool in x86_64-w64-mingw32-g++-posix wine wineserver wineboot; do
     command -v "$tool" >/dev/null || { echo "test-wine.sh: $tool missing (scripts/install-deps.sh --tests)" >&2; exit 1; }
 done
 
+skipped=()
+# Each build script shows its progress and exits at once when its cache is there already.
+qt=$(bash scripts/build-qt-mingw.sh --print-prefix) || qt=""
+if ! bash scripts/build-qt-mingw.sh || [[ ! -f "$qt/.complete" ]]; then
+    qt=""
+    skipped+=("the Windows program, its GUI, end-to-end and installer tests: Qt for Windows could not be built (see above)")
+fi
+simdjson=$(bash scripts/build-simdjson-mingw.sh --print-prefix) || simdjson=""
+if ! bash scripts/build-simdjson-mingw.sh || [[ ! -f "$simdjson/.complete" ]]; then
+    simdjson=""
+    skipped+=("the fast macro reader on Windows: simdjson for Windows could not be built (see above)")
+fi
+if [[ -n "$qt" ]] && ! command -v makensis >/dev/null; then
+    skipped+=("the Windows installer: makensis missing (scripts/install-deps.sh --tests installs nsis)")
+fi
+
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake --preset mingw-wine
+# Both given every time (empty when missing), so no value cached by an earlier run outlives it.
+cmake --preset mingw-wine -DVO_QT_MINGW_PREFIX="$qt" -DVO_SIMDJSON_MINGW_PREFIX="$simdjson"
 cmake --build --preset mingw-wine -j "$jobs"
+if [[ -n "$qt" ]] && command -v makensis >/dev/null; then
+    cmake --build --preset mingw-wine --target windows-packages
+fi
 
 work=$(mktemp -d)
 export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -35,6 +61,16 @@ if [[ -z "${DISPLAY:-}" ]]; then
     export DISPLAY=":$(head -n1 "$work/display")"
 fi
 
+# Wine sees the host's fonts through fontconfig; the Windows build must see only Windows-like
+# fonts (Wine's own, from fonts-wine), never the host's colour emoji which Windows does not have.
+mkdir -p "$work/fontconfig"
+cat >"$work/fontconfig/fonts.conf" <<EOF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig><dir>/usr/share/wine/fonts</dir><cachedir>$work/fontconfig/cache</cachedir></fontconfig>
+EOF
+export FONTCONFIG_FILE="$work/fontconfig/fonts.conf"
+
 # A persistent server for the whole run, its output detached: a wineserver that inherits
 # ctest's pipes keeps them open and ctest waits for it forever.
 mkdir -p "$WINEPREFIX"
@@ -43,5 +79,15 @@ echo "Preparing a Wine prefix in $WINEPREFIX ..."
 if ! timeout 180 wineboot -i </dev/null >"$work/wineboot.log" 2>&1; then
     echo "wineboot failed:"; cat "$work/wineboot.log"; exit 1
 fi
+if [[ -d /usr/share/wine/fonts ]]; then
+    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+fi
 
-ctest --preset mingw-wine -j "$jobs"
+status=0
+ctest --preset mingw-wine -j "$jobs" "$@" || status=$?
+
+if [[ ${#skipped[@]} -gt 0 ]]; then
+    for s in "${skipped[@]}"; do echo "test-wine.sh: SKIPPED $s" >&2; done
+    status=1
+fi
+exit $status

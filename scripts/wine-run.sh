@@ -4,6 +4,15 @@
 set -euo pipefail
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# VO_WINE_DLL_DIRS: host folders (':'-separated) holding the DLLs the program loads (the mingw
+# run-time, the cross-built Qt), put on Wine's search path as Z: paths.
+if [[ -n "${VO_WINE_DLL_DIRS:-}" ]]; then
+    IFS=: read -r -a dirs <<<"$VO_WINE_DLL_DIRS"
+    for d in "${dirs[@]}"; do
+        WINEPATH="${WINEPATH:+$WINEPATH;}Z:${d//\//\\}"
+    done
+    export WINEPATH
+fi
 if command -v wine >/dev/null 2>&1; then
     exec wine "$@"
 elif [[ -x /usr/lib/wine/wine64 ]]; then

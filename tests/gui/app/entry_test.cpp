@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <sstream>
@@ -89,7 +90,9 @@ TEST(Program, PrintsItsTraceAndRunsTheEventLoop) {
     QProcess program;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The home folder: HOME on Linux, USERPROFILE on Windows.
     env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("USERPROFILE"), QDir::toNativeSeparators(home.path()));
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(home.path());
     program.start(QStringLiteral(VO_PROGRAM_PATH), {});
@@ -103,6 +106,8 @@ TEST(Program, PrintsItsTraceAndRunsTheEventLoop) {
     EXPECT_FALSE(program.waitForFinished(1000));
     program.kill();
     program.waitForFinished(5000);
+    // A console on Windows ends its lines with CR LF.
+    output.replace("\r\n", "\n");
     EXPECT_EQ(QString::fromUtf8(output),
               QString::fromUtf8(std::string(kStep1) + kStep2 + kStep3 + kStep4));
 }

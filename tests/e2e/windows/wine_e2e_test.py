@@ -1,0 +1,360 @@
+#!/usr/bin/env python3
+"""End-to-end test of the Windows program under Wine, driven from outside as a user would.
+
+The deployed program (the folder a user gets) runs under Wine in the test command's Wine prefix
+(WINEPREFIX) on its X display (a private Xvfb with openbox). xdotool presses the keys and moves
+the X pointer; Wine turns them into Windows input for the window that has the focus. Wine's
+low-level hooks only see input that goes to Wine's own windows, and SendInput only reaches
+them, so the witness is a Win32 probe window (win_probe), which logs what it receives.
+
+One case, "program": F8 records a click and typing into the probe, Esc stops; F9 replays it into
+the probe (in order, with the recorded gaps); F9 pauses and resumes a replay; Esc stops one; no
+key or button stays held; closing asks to save, the file dialog saves the macro, and the settings
+file is written in the Wine user's profile.
+
+Usage: wine_e2e_test.py --app PROGRAM.exe --probe win_probe.exe program
+"""
+
+import argparse
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+MAIN_TITLE = "Vantorix Ostrelo Pro  v3.0"
+SETTINGS_NAME = ".vantorix_ostrelo.json"
+PROBE_TITLE = "vo-win-probe"
+PROBE_GEOMETRY = (1570, 300, 340, 400)  # x, y, width, height: right of the main window
+TEXT = "abcdefgh"
+TYPE_GAP_MS = 250
+# Bounds ten times looser than what the replay achieves on an idle machine: Wine and a shared
+# machine add their own delays.
+GAP_TOLERANCE_MS = 60
+
+ARGS = None
+RUNNING = []
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_until(predicate, timeout, what, interval=0.05):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(interval)
+
+
+def run(*cmd, check_rc=True, timeout=30):
+    cmd = [str(c) for c in cmd]
+    out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                         timeout=timeout)
+    if check_rc and out.returncode != 0:
+        raise Failure(f"{' '.join(cmd)} failed ({out.returncode}): {out.stderr.strip()}")
+    return out.stdout
+
+
+def xdo(*args):
+    return run("xdotool", *args)
+
+
+def wine(*args, **kw):
+    return [os.environ.get("WINE_RUN", "wine"), *[str(a) for a in args]]
+
+
+def x_windows(title):
+    out = run("xdotool", "search", "--name", f"^{re.escape(title)}$", check_rc=False)
+    return [int(w) for w in out.split()]
+
+
+def x_state(wid):
+    """(shown, minimised) of an X window, as the window manager sees it. Shown: mapped and not
+    transparent (the main window waits at opacity 0 until the start-up window reveals it)."""
+    attrs = run("xwininfo", "-id", wid, check_rc=False)
+    props = run("xprop", "-id", wid, "WM_STATE", "_NET_WM_STATE", "_NET_WM_WINDOW_OPACITY",
+                check_rc=False)
+    opacity = re.search(r"_NET_WM_WINDOW_OPACITY\(CARDINAL\) = (\d+)", props)
+    opaque = opacity is None or int(opacity.group(1)) > 0xFFFFFFFF // 100
+    minimised = "Iconic" in props or "_NET_WM_STATE_HIDDEN" in props
+    return "IsViewable" in attrs and opaque, minimised
+
+
+def check_no_held(context):
+    state = json.loads(run(*wine(ARGS.probe, "held")))
+    check(not state["keys"] and not state["buttons"],
+          f"{context}: still held down: keys {state['keys']}, buttons {state['buttons']}")
+
+
+class Probe:
+    def __init__(self, workdir):
+        self.log_path = os.path.join(workdir, "probe.log")
+        x, y, w, h = PROBE_GEOMETRY
+        self.proc = subprocess.Popen(wine(ARGS.probe, "window", PROBE_TITLE, x, y, w, h,
+                                          self.log_path))
+        RUNNING.append(self.proc)
+        ready = wait_until(lambda: next((e for e in self.events() if e["ev"] == "ready"), None),
+                           30, "the probe window")
+        self.x, self.y = ready["x"], ready["y"]
+        self.width, self.height = ready["width"], ready["height"]
+        self.wid = wait_until(lambda: (ws := x_windows(PROBE_TITLE)) and ws[0], 10,
+                              "the probe's X window")
+
+    def events(self):
+        try:
+            with open(self.log_path, encoding="utf-8") as f:
+                lines = f.read().splitlines()
+        except FileNotFoundError:
+            return []
+        out = []
+        for line in lines:
+            try:
+                out.append(json.loads(line))
+            except json.JSONDecodeError:  # a line being written
+                break
+        return out
+
+    def mark(self):
+        return len(self.events())
+
+    def chars(self, since=0):
+        """Typed characters (Esc and Return also send WM_CHAR, with control codes)."""
+        return [e for e in self.events()[since:] if e["ev"] == "char" and e["ch"].isprintable()]
+
+    def point(self, fx, fy):
+        return int(self.x + fx * self.width), int(self.y + fy * self.height)
+
+
+class App:
+    def __init__(self, workdir):
+        self.out_path = os.path.join(workdir, "app.out")
+        env = {k: v for k, v in os.environ.items() if not k.startswith("QT_")}
+        # Wine's own font engine mis-measures colour emoji; FreeType draws them.
+        env["QT_QPA_PLATFORM"] = "windows:fontengine=freetype"
+        with open(self.out_path, "w") as out:
+            self.proc = subprocess.Popen(wine(ARGS.app), cwd=workdir, env=env, stdout=out,
+                                         stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        RUNNING.append(self.proc)
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def main(self):
+        check(self.alive(), f"the program ended (exit {self.proc.returncode}): {self.output()}")
+        ws = x_windows(MAIN_TITLE)
+        return ws[0] if ws else None
+
+    def shown(self):
+        w = self.main()
+        return w and (s := x_state(w))[0] and not s[1]
+
+    def minimised(self):
+        w = self.main()
+        return w and x_state(w)[1]
+
+    def output(self):
+        with open(self.out_path, encoding="utf-8", errors="replace") as f:
+            return f.read()[-2000:]
+
+    def dialog(self, title):
+        return wait_until(lambda: next((w for w in x_windows(title) if x_state(w)[0]), None), 15,
+                          f"the box {title}")
+
+
+def settings_file():
+    user = os.environ.get("USER") or os.environ.get("LOGNAME") or "root"
+    users = os.path.join(os.environ["WINEPREFIX"], "drive_c", "users")
+    for name in (user, *sorted(os.listdir(users))):
+        path = os.path.join(users, name, SETTINGS_NAME)
+        if os.path.exists(path):
+            return path
+    return os.path.join(users, user, SETTINGS_NAME)
+
+
+def key_downs(events, vk_min=0x41, vk_max=0x5A):
+    return [e for e in events if e["ev"] == "key" and e["down"] and vk_min <= e["vk"] <= vk_max]
+
+
+def focus_probe(probe):
+    """Clicks into the probe: under Wine a hot-key is only seen over a Wine window with the focus
+    (on Windows, over any window)."""
+    mark = probe.mark()
+    xdo("mousemove", *probe.point(0.9, 0.9), "click", "1")
+    wait_until(lambda: any(e["ev"] == "button" for e in probe.events()[mark:]), 10,
+               "the probe to get the click that gives it the focus")
+
+
+def replay_and_wait(app, probe, what):
+    focus_probe(probe)
+    start = probe.mark()
+    xdo("key", "F9")
+    wait_until(app.minimised, 10, f"the main window to be minimised ({what})")
+    return start
+
+
+def case_program(work):
+    app = App(work)
+    wait_until(app.shown, 60, "the main window to be revealed")
+    probe = Probe(work)
+
+    # Record: the probe takes the focus, F8, a click and typing into it, Esc.
+    focus_probe(probe)
+    xdo("key", "F8")
+    wait_until(app.minimised, 10, "the main window to be minimised by F8")
+    time.sleep(0.5)
+    rec_start = probe.mark()
+    xdo("mousemove", *probe.point(0.3, 0.4), "click", "1")
+    time.sleep(0.3)
+    xdo("type", "--delay", TYPE_GAP_MS, TEXT)
+    time.sleep(0.3)
+    xdo("key", "Escape")
+    wait_until(app.shown, 10, "the main window to come back after Esc")
+    recorded = probe.events()[rec_start:]
+    check("".join(e["ch"] for e in probe.chars(rec_start)) == TEXT,
+          f"the probe did not see the typing while recording: {recorded}")
+    check_no_held("after the recording")
+
+    # Replay: the click and the typing reach the probe in order, with the recorded gaps.
+    start = replay_and_wait(app, probe, "replay")
+    wait_until(lambda: len(probe.chars(start)) >= len(TEXT), 30, "the replayed typing")
+    wait_until(app.shown, 15, "the main window to come back after the replay")
+    replayed = probe.events()[start:]
+    got = "".join(e["ch"] for e in probe.chars(start))
+    check(got == TEXT, f"the replay typed {got!r}, not {TEXT!r}")
+    clicks = [e for e in replayed if e["ev"] == "button" and e["down"]]
+    check(clicks and abs(clicks[0]["x"] - probe.point(0.3, 0.4)[0]) <= 2
+          and abs(clicks[0]["y"] - probe.point(0.3, 0.4)[1]) <= 2,
+          f"the replayed click landed at {clicks[:1]}, not {probe.point(0.3, 0.4)}")
+    rec_keys, rep_keys = key_downs(recorded), key_downs(replayed)
+    check(len(rec_keys) == len(rep_keys) == len(TEXT),
+          f"{len(rec_keys)} key presses recorded, {len(rep_keys)} replayed")
+    errors = []
+    for i in range(1, len(TEXT)):
+        gap_rec = rec_keys[i]["t"] - rec_keys[i - 1]["t"]
+        gap_rep = rep_keys[i]["t"] - rep_keys[i - 1]["t"]
+        errors.append(abs(gap_rep - gap_rec))
+    print(f"gaps between replayed keys differ from the recorded ones by at most "
+          f"{max(errors):.1f} ms (median {sorted(errors)[len(errors) // 2]:.1f} ms)")
+    check(max(errors) <= GAP_TOLERANCE_MS, f"replayed gaps off by {max(errors):.1f} ms")
+    check_no_held("after the replay")
+
+    # Pause and resume with F9: nothing arrives while paused, then the rest in order, once.
+    start = replay_and_wait(app, probe, "the paused replay")
+    wait_until(lambda: len(probe.chars(start)) >= 3, 30, "three replayed characters")
+    xdo("key", "F9")
+    time.sleep(0.3)
+    paused_at = len(probe.chars(start))
+    check(paused_at < len(TEXT), "the replay ended before it could be paused")
+    time.sleep(1.5)
+    check(len(probe.chars(start)) == paused_at,
+          f"characters arrived while paused: {len(probe.chars(start)) - paused_at}")
+    check_no_held("while paused")
+    xdo("key", "F9")
+    wait_until(lambda: len(probe.chars(start)) >= len(TEXT), 30, "the rest after resuming")
+    wait_until(app.shown, 15, "the main window to come back after the resumed replay")
+    got = "".join(e["ch"] for e in probe.chars(start))
+    check(got == TEXT, f"paused and resumed, the replay typed {got!r}")
+
+    # Esc stops a replay at once.
+    start = replay_and_wait(app, probe, "the stopped replay")
+    wait_until(lambda: len(probe.chars(start)) >= 3, 30, "three replayed characters")
+    xdo("key", "Escape")
+    wait_until(app.shown, 5, "the main window to come back after Esc")
+    stopped_at = len(probe.chars(start))
+    time.sleep(1.5)
+    check(len(probe.chars(start)) == stopped_at < len(TEXT),
+          f"the replay went on after Esc: {len(probe.chars(start))} characters")
+    check_no_held("after Esc")
+    probe.proc.terminate()
+
+    # Close: the unsaved recording is offered for saving ("Sim"), the file dialog saves it.
+    main = app.main()
+    xdo("windowactivate", "--sync", main)
+    xdo("key", "alt+F4")
+    box = app.dialog("Sair")
+    xdo("windowactivate", "--sync", box)
+    xdo("key", "Return")
+    saved = os.path.join(work, "gravado.json")
+    dlg = wait_until(lambda: next((w for w in x_windows("Salvar macro")
+                                   if x_state(w)[0]), None), 15, "the save dialog")
+    xdo("windowactivate", "--sync", dlg)
+    xdo("key", "ctrl+a")
+    xdo("type", "--delay", 20, "Z:" + saved.replace("/", "\\"))
+    time.sleep(0.3)
+    xdo("key", "Return")
+    wait_until(lambda: not app.alive(), 20, "the program to exit after saving")
+    check(app.proc.returncode == 0, f"exit status {app.proc.returncode}")
+    check(os.path.exists(saved), f"no {saved} after saving at exit")
+    with open(saved, encoding="utf-8") as f:
+        doc = json.load(f)
+    typed = "".join(e["key"] for e in doc["events"]
+                    if e["type"] == "key_press" and len(e["key"]) == 1)
+    check(typed == TEXT, f"the saved macro types {typed!r}")
+    path = settings_file()
+    check(os.path.exists(path), f"no settings file in the Wine user's profile ({path})")
+    with open(path, encoding="utf-8") as f:
+        settings = json.load(f)
+    check("loops" in settings and "speed" in settings, f"settings file content: {settings}")
+
+
+CASES = {"program": case_program}
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--keep", action="store_true", help="keep the work folder")
+    parser.add_argument("case", choices=sorted(CASES))
+    ARGS = parser.parse_args()
+    for var in ("DISPLAY", "WINEPREFIX"):
+        if not os.environ.get(var):
+            print(f"FAIL: {var} is not set; run through scripts/test.sh or scripts/test-wine.sh")
+            return 1
+    for tool in ("xdotool", "xprop", "xwininfo"):
+        if shutil.which(tool) is None:
+            print(f"FAIL: {tool} is not installed (scripts/install-deps.sh --tests)")
+            return 1
+    work = tempfile.mkdtemp(prefix="vowine-")
+    status = 0
+    try:
+        CASES[ARGS.case](work)
+        print(f"PASS {ARGS.case}")
+    except Failure as e:
+        print(f"FAIL {ARGS.case}: {e}")
+        status = 1
+    except Exception:
+        traceback.print_exc()
+        status = 1
+    finally:
+        for proc in RUNNING:
+            if proc.poll() is None:
+                proc.kill()
+        if status != 0 or ARGS.keep:
+            app_out = os.path.join(work, "app.out")
+            if os.path.exists(app_out):
+                with open(app_out, errors="replace") as f:
+                    print(f"--- program output ---\n{f.read()[-3000:]}")
+            print(f"work folder kept: {work}")
+        else:
+            shutil.rmtree(work, ignore_errors=True)
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
