@@ -3,9 +3,9 @@
 ; (cmake --build <mingw build> --target windows-packages runs it). Installs for every user into
 ; Program Files, adds a Start menu entry, and registers the uninstaller in "Apps & features".
 ; Silent with /S, both ways.
-Unicode true
+; A 64-bit installer, like the program: it needs no 32-bit subsystem (nor Wine's wine32).
+Target amd64-unicode
 !include "MUI2.nsh"
-!include "x64.nsh"
 
 !define APP_NAME "Vantorix Ostrelo Pro"
 !define APP_EXE "vantorix-ostrelo.exe"
@@ -40,18 +40,6 @@ VIAddVersionKey /LANG=1046 "LegalCopyright" "© ${APP_PUBLISHER}"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "PortugueseBR"
-
-Function .onInit
-    ${IfNot} ${RunningX64}
-        MessageBox MB_ICONSTOP "O ${APP_NAME} precisa do Windows de 64 bits." /SD IDOK
-        Abort
-    ${EndIf}
-    SetRegView 64
-FunctionEnd
-
-Function un.onInit
-    SetRegView 64
-FunctionEnd
 
 Section "Programa" SecMain
     SectionIn RO

@@ -12,7 +12,10 @@ the probe (in order, with the recorded gaps); F9 pauses and resumes a replay; Es
 key or button stays held; closing asks to save, the file dialog saves the macro, and the settings
 file is written in the Wine user's profile.
 
+Case "installer": the NSIS installer, silent install and uninstall (see case_installer).
+
 Usage: wine_e2e_test.py --app PROGRAM.exe --probe win_probe.exe program
+       wine_e2e_test.py --setup SETUP.exe installer
 """
 
 import argparse
@@ -73,8 +76,14 @@ def xdo(*args):
     return run("xdotool", *args)
 
 
-def wine(*args, **kw):
-    return [os.environ.get("WINE_RUN", "wine"), *[str(a) for a in args]]
+def wine(*args):
+    """A Windows command line under Wine, with no extra DLL folders on its path: the program runs
+    on what its own folder holds, as on a user's machine."""
+    return ["wine", *[str(a) for a in args]]
+
+
+def wine_env():
+    return {k: v for k, v in os.environ.items() if k not in ("WINEPATH", "VO_WINE_DLL_DIRS")}
 
 
 def x_windows(title):
@@ -140,13 +149,13 @@ class Probe:
 
 
 class App:
-    def __init__(self, workdir):
+    def __init__(self, workdir, program=None):
         self.out_path = os.path.join(workdir, "app.out")
-        env = {k: v for k, v in os.environ.items() if not k.startswith("QT_")}
+        env = {k: v for k, v in wine_env().items() if not k.startswith("QT_")}
         # Wine's own font engine mis-measures colour emoji; FreeType draws them.
         env["QT_QPA_PLATFORM"] = "windows:fontengine=freetype"
         with open(self.out_path, "w") as out:
-            self.proc = subprocess.Popen(wine(ARGS.app), cwd=workdir, env=env, stdout=out,
+            self.proc = subprocess.Popen(wine(program or ARGS.app), cwd=workdir, env=env, stdout=out,
                                          stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
         RUNNING.append(self.proc)
 
@@ -311,14 +320,62 @@ def case_program(work):
     check("loops" in settings and "speed" in settings, f"settings file content: {settings}")
 
 
-CASES = {"program": case_program}
+UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\VantorixOstreloPro"
+
+
+def registry_value(name):
+    out = subprocess.run(wine("reg", "query", UNINSTALL_KEY, "/v", name, "/reg:64"),
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                         env=wine_env(), timeout=60)
+    m = re.search(rf"{name}\s+REG_\w+\s+(.*)", out.stdout)
+    return m.group(1).strip() if out.returncode == 0 and m else None
+
+
+def case_installer(work):
+    """The installer, silent (/S): the program lands in Program Files with a Start menu entry and
+    an uninstaller in "Apps & features"; the installed program starts and shows its window; the
+    silent uninstaller removes every file, the entry and the registration."""
+    drive_c = os.path.join(os.environ["WINEPREFIX"], "drive_c")
+    folder = os.path.join(drive_c, "Program Files", "Vantorix Ostrelo Pro")
+    link = os.path.join(drive_c, "ProgramData", "Microsoft", "Windows", "Start Menu", "Programs",
+                        "Vantorix Ostrelo Pro.lnk")
+    check(not os.path.exists(folder), f"{folder} exists before the install")
+    rc = subprocess.run(wine(ARGS.setup, "/S"), env=wine_env(), timeout=120).returncode
+    check(rc == 0, f"the silent install exited with {rc}")
+    for name in ("vantorix-ostrelo.exe", "Qt6Core.dll", "platforms/qwindows.dll", "robo.ico",
+                 "uninstall.exe"):
+        check(os.path.exists(os.path.join(folder, name)), f"the install lacks {name}")
+    check(os.path.exists(link), "no Start menu entry")
+    check(registry_value("DisplayName") == "Vantorix Ostrelo Pro",
+          f"Apps & features entry: {registry_value('DisplayName')!r}")
+    uninstall = registry_value("UninstallString")
+    check(uninstall and "uninstall.exe" in uninstall, f"UninstallString {uninstall!r}")
+
+    app = App(work, program=r"C:\Program Files\Vantorix Ostrelo Pro\vantorix-ostrelo.exe")
+    wait_until(app.shown, 60, "the installed program's main window")
+    xdo("windowactivate", "--sync", app.main())
+    xdo("key", "alt+F4")
+    wait_until(lambda: not app.alive(), 20, "the installed program to exit")
+    check(app.proc.returncode == 0, f"the installed program exited with {app.proc.returncode}")
+
+    # The uninstaller copies itself away and returns at once: wait for the folder to go.
+    rc = subprocess.run(wine(os.path.join(folder, "uninstall.exe"), "/S"), env=wine_env(),
+                        timeout=120).returncode
+    check(rc == 0, f"the silent uninstall exited with {rc}")
+    wait_until(lambda: not os.path.exists(folder), 60, "the uninstaller to remove the folder")
+    check(not os.path.exists(link), "the Start menu entry is left behind")
+    check(registry_value("DisplayName") is None, "the Apps & features entry is left behind")
+
+
+CASES = {"program": case_program, "installer": case_installer}
 
 
 def main():
     global ARGS
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--probe", required=True)
+    parser.add_argument("--app")
+    parser.add_argument("--probe")
+    parser.add_argument("--setup", help="the installer, for the installer case")
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
     parser.add_argument("case", choices=sorted(CASES))
     ARGS = parser.parse_args()
