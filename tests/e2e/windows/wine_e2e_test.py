@@ -367,7 +367,44 @@ def case_installer(work):
     check(registry_value("DisplayName") is None, "the Apps & features entry is left behind")
 
 
-CASES = {"program": case_program, "installer": case_installer}
+def window_rect(wid):
+    info = run("xwininfo", "-id", wid)
+    get = lambda key: int(re.search(rf"{key}:\s+(-?\d+)", info).group(1))
+    return get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"), get("Height")
+
+
+def window_shot(wid, path):
+    x, y, w, h = window_rect(wid)
+    run("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage", path)
+    print(f"wrote {path}")
+
+
+def case_shots(work):
+    """Not a test: screenshots of the Windows program under Wine into --out (docs/)."""
+    out = ARGS.out or work
+    app = App(work)
+    wait_until(app.shown, 60, "the main window to be revealed")
+    time.sleep(0.5)
+    main = app.main()
+    window_shot(main, os.path.join(out, "windows-main-window.png"))
+    # The editor, from the list's add button (the blue one at the card's top right).
+    x, y, _, _ = window_rect(main)
+    xdo("mousemove", x + 669, y + 120, "click", "1")
+    editor = app.dialog("Evento")
+    time.sleep(0.5)
+    window_shot(editor, os.path.join(out, "windows-editor.png"))
+    xdo("windowactivate", "--sync", editor)
+    xdo("key", "Escape")
+    time.sleep(0.5)
+    xdo("windowactivate", "--sync", main)
+    xdo("key", "F8")
+    wait_until(app.minimised, 10, "the main window to be minimised by F8")
+    time.sleep(1.0)
+    run("import", "-window", "root", "-crop", "240x80+0+0", "+repage",
+        os.path.join(out, "windows-floating-record.png"))
+
+
+CASES = {"program": case_program, "installer": case_installer, "shots": case_shots}
 
 
 def main():
@@ -376,6 +413,7 @@ def main():
     parser.add_argument("--app")
     parser.add_argument("--probe")
     parser.add_argument("--setup", help="the installer, for the installer case")
+    parser.add_argument("--out", help="where the shots case writes its pictures")
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
     parser.add_argument("case", choices=sorted(CASES))
     ARGS = parser.parse_args()
