@@ -45,7 +45,7 @@ elseif(WIN32 AND TARGET vantorix-ostrelo)
     endif()
     find_program(VO_WINDEPLOYQT windeployqt HINTS ${_vo_qt_bin})
     set(_vo_deploy_dir ${CMAKE_BINARY_DIR}/deploy/vantorix-ostrelo)
-    set(_vo_windeployqt_args --no-translations --no-system-d3d-compiler --no-opengl-sw
+    set(_vo_windeployqt_args --translations pt_BR --no-system-d3d-compiler --no-opengl-sw
         --compiler-runtime)
     if(VO_WINDEPLOYQT)
         # The icon goes beside the executable, where the program looks first.
