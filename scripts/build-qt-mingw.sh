@@ -14,8 +14,8 @@ source "$here/win-deps-common.sh"
 
 total=5
 pkg=qt6-base
-# The recipe's identity: this script, the shared helpers and the compiler's version.
-recipe=$(cat "$0" "$here/win-deps-common.sh"; x86_64-w64-mingw32-g++-posix --version 2>/dev/null | head -n1)
+# The recipe's identity: this script and the compiler's version.
+recipe=$(cat "$0"; x86_64-w64-mingw32-g++-posix --version 2>/dev/null | head -n1)
 recipe_id=$(printf '%s' "$recipe" | sha256sum | cut -c1-12)
 
 # The host's moc, rcc and uic generate code for the cross-built libraries: the source must be

@@ -11,7 +11,8 @@ source "$here/win-deps-common.sh"
 
 total=4
 pkg=simdjson
-recipe=$(cat "$0" "$here/win-deps-common.sh" "$here/../cmake/mingw-w64-x86_64.cmake"; x86_64-w64-mingw32-g++-posix --version 2>/dev/null | head -n1)
+# The recipe's identity: this script, the toolchain file and the compiler's version.
+recipe=$(cat "$0" "$here/../cmake/mingw-w64-x86_64.cmake"; x86_64-w64-mingw32-g++-posix --version 2>/dev/null | head -n1)
 recipe_id=$(printf '%s' "$recipe" | sha256sum | cut -c1-12)
 # The same version as the host's library, so both builds read macros alike.
 version=$(dpkg-query -W -f='${Version}' libsimdjson-dev 2>/dev/null || true)

@@ -26,14 +26,20 @@ vo_sudo() {
     if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
 }
 
-# apt refuses while another apt/dpkg holds the lock: wait and retry.
+# apt refuses while another apt/dpkg holds the lock: wait and retry then; fail on other errors.
 vo_apt() {
-    local attempt
+    local attempt log
+    log=$(mktemp)
     for attempt in $(seq 1 60); do
-        if vo_sudo env DEBIAN_FRONTEND=noninteractive apt-get "$@"; then return 0; fi
-        echo "apt busy or failed (attempt $attempt); retrying in 5 s..." >&2
+        if vo_sudo env DEBIAN_FRONTEND=noninteractive apt-get "$@" 2>&1 | tee "$log" >&2; then
+            rm -f "$log"
+            return 0
+        fi
+        grep -qiE 'could not get lock|unable to acquire' "$log" || break
+        echo "apt is busy (attempt $attempt); retrying in 5 s..." >&2
         sleep 5
     done
+    rm -f "$log"
     return 1
 }
 
