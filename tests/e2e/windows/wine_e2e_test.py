@@ -331,6 +331,27 @@ def registry_value(name):
     return m.group(1).strip() if out.returncode == 0 and m else None
 
 
+def check_program_file(path):
+    """A GUI-subsystem program (no console window) that carries its version information and icon
+    for Explorer and the task bar."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pe = int.from_bytes(data[0x3C:0x40], "little")
+    check(data[pe:pe + 4] == b"PE\0\0", f"{path} is not a PE file")
+    optional = pe + 24
+    check(int.from_bytes(data[optional:optional + 2], "little") == 0x20B, "not a 64-bit program")
+    subsystem = int.from_bytes(data[optional + 68:optional + 70], "little")
+    check(subsystem == 2, f"subsystem {subsystem}, not 2 (Windows GUI)")
+    for text in ("VS_VERSION_INFO", "ProductName", "Vantorix Ostrelo Pro", "3.0"):
+        check(text.encode("utf-16-le") in data, f"no {text!r} in the version resource")
+    # The icon resource holds robo.ico's images (PNG-compressed for the largest).
+    with open(os.path.join(os.path.dirname(path), "robo.ico"), "rb") as f:
+        ico = f.read()
+    first_offset = int.from_bytes(ico[18:22], "little")
+    first_size = int.from_bytes(ico[14:18], "little")
+    check(ico[first_offset:first_offset + first_size] in data, "robo.ico is not a resource")
+
+
 def case_installer(work):
     """The installer, silent (/S): the program lands in Program Files with a Start menu entry and
     an uninstaller in "Apps & features"; the installed program starts and shows its window; the
@@ -345,6 +366,7 @@ def case_installer(work):
     for name in ("vantorix-ostrelo.exe", "Qt6Core.dll", "platforms/qwindows.dll", "robo.ico",
                  "uninstall.exe"):
         check(os.path.exists(os.path.join(folder, name)), f"the install lacks {name}")
+    check_program_file(os.path.join(folder, "vantorix-ostrelo.exe"))
     check(os.path.exists(link), "no Start menu entry")
     check(registry_value("DisplayName") == "Vantorix Ostrelo Pro",
           f"Apps & features entry: {registry_value('DisplayName')!r}")
