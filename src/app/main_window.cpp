@@ -714,7 +714,8 @@ void MacroApp::_add_event() {
         },
         *prompts_, windowIcon());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+    // show(), not open(): open() would lower the modality to this window alone.
+    dialog->show();
 }
 
 void MacroApp::_append_event(MacroEvent record) {
@@ -743,7 +744,8 @@ void MacroApp::_edit_selected() {
         },
         *prompts_, windowIcon());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+    // show(), not open(): open() would lower the modality to this window alone.
+    dialog->show();
 }
 
 bool MacroApp::_replace_event(std::size_t idx, MacroEvent record) {

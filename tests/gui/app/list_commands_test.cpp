@@ -2,11 +2,14 @@
 // the list, its toolbar and the editor's own buttons.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "app_harness.h"
 #include "ui/content_area.h"
 #include "ui/event_dialog.h"
+#include "ui/floating_bar.h"
 #include "ui/palette.h"
 #include "ui/timeline_model.h"
 #include "ui/timeline_view.h"
@@ -89,6 +93,17 @@ protected:
         auto* save = d->findChild<QPushButton*>(QStringLiteral("btn_save"));
         ASSERT_TRUE(save);
         save->click();
+    }
+
+    // A real click on the floating bar's stop button, delivered as the window system delivers
+    // it, so that a modal window in the way blocks it. True when the button took it.
+    bool click_bar_stop() {
+        if (!app->floating || !app->floating->windowHandle()) return false;
+        QSignalSpy stops(app->floating.data(), &vo::ui::FloatingBar::stopClicked);
+        QWidget* stop = app->floating->stop_button();
+        QTest::mouseClick(app->floating->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          stop->mapTo(app->floating.data(), stop->rect().center()));
+        return stops.count() == 1;
     }
 
     AppHarness h;
@@ -322,6 +337,37 @@ TEST_F(ListCommands, EditingATimeEarlierMovesTheRecordUpTheList) {
     EXPECT_TRUE(selected().empty());
     EXPECT_EQ(header().second, QStringLiteral("3 eventos • 1.00 s"));
 }
+
+// The editor holds the whole program: while it is open even the floating bar ignores the mouse,
+// and only the hot-keys still reach the program.
+class EditorIsModal : public ListCommands, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EditorIsModal, ForEveryWindowOfTheProgram) {
+    fill(std::vector<double>{0.5});
+    click_row(0);
+    (GetParam() ? app->content->btn_edit : app->content->btn_add)->click();
+    QPointer<EventDialog> d = dialog();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), d.data());
+
+    ASSERT_TRUE(
+        h.hotkeys()->emit_key_press(Key::special(SpecialKey::F8), vo::testing::Clock::now()));
+    app->process_queue();
+    ASSERT_TRUE(app->is_recording());
+    EXPECT_FALSE(click_bar_stop());
+    EXPECT_TRUE(app->is_recording());
+
+    // Once the editor is gone the same click reaches the bar.
+    d->findChild<QPushButton*>(QStringLiteral("btn_cancel"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(click_bar_stop());
+    app->process_queue();
+    EXPECT_FALSE(app->is_recording());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EditorIsModal, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "edit" : "add"; });
 
 // The dialog was opened on row 2; then F8 records a new macro of `recorded` clicks.
 class EditAfterTheTimelineWasReplaced : public ListCommands,
