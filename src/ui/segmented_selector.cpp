@@ -11,13 +11,14 @@ namespace vo::ui {
 SegmentedSelector::SegmentedSelector(const QStringList& labels, QWidget* parent)
     : QFrame(parent), group_(new QButtonGroup(this)), labels_(labels) {
     setObjectName(QStringLiteral("segmented"));
-    setStyleSheet(QStringLiteral("#segmented { background: %1; border-radius: 6px; }"
-                                 "#segmented QPushButton { background: %1; color: %2; border: none;"
-                                 " border-radius: 5px; padding: 0 4px; }"
-                                 "#segmented QPushButton:hover { background: %3; }"
-                                 "#segmented QPushButton:checked { background: %4; }"
-                                 "#segmented QPushButton:checked:hover { background: %5; }")
-                      .arg(BG_CARD, TXT_LIGHT, BG_DARK, ACCENT, ACCENT_HOV));
+    setStyleSheet(
+        QStringLiteral("#segmented { background: %1; border-radius: 6px; }"
+                       "#segmented QPushButton { background: %1; color: %2; border: none;"
+                       " border-radius: 5px; padding: 0 4px; }"
+                       "#segmented QPushButton:hover { background: %3; }"
+                       "#segmented QPushButton:checked { background: %4; color: #000000; }"
+                       "#segmented QPushButton:checked:hover { background: %5; }")
+            .arg(BG_CARD, TXT_LIGHT, BG_DARK, ACCENT, ACCENT_HOV));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(2);
