@@ -12,7 +12,11 @@
 namespace vo::ui {
 namespace {
 
-constexpr int COLUMN_WIDTHS[] = {50, 100, 140, 360};
+// "#", "Tempo (s)" and "Ação"; "Detalhes" takes the rest of the width.
+constexpr int COLUMN_WIDTHS[] = {50, 100, 140};
+constexpr int FIXED_TOTAL = 50 + 100 + 140;
+// Below this "Detalhes" keeps its share and the other columns give way.
+constexpr int DETAILS_MIN = 120;
 
 }  // namespace
 
@@ -81,10 +85,29 @@ void TimelineView::setModel(QAbstractItemModel* model) {
 
 void TimelineView::apply_columns() {
     QHeaderView* heads = horizontalHeader();
+    for (int c = 0; c < static_cast<int>(std::size(COLUMN_WIDTHS)); ++c)
+        heads->setSectionResizeMode(c, QHeaderView::Fixed);
+    heads->setSectionResizeMode(static_cast<int>(std::size(COLUMN_WIDTHS)), QHeaderView::Stretch);
+    fit_columns();
+}
+
+// The columns always fill the viewport and never pass it: wider columns would let a click
+// scroll the list sideways with no scroll bar to bring it back.
+void TimelineView::fit_columns() {
+    const int available = viewport()->width();
+    const int room = std::max(0, available - DETAILS_MIN);
+    QHeaderView* heads = horizontalHeader();
     for (int c = 0; c < static_cast<int>(std::size(COLUMN_WIDTHS)); ++c) {
-        heads->setSectionResizeMode(c, QHeaderView::Interactive);
-        heads->resizeSection(c, COLUMN_WIDTHS[c]);
+        const int width = available >= FIXED_TOTAL + DETAILS_MIN
+                              ? COLUMN_WIDTHS[c]
+                              : COLUMN_WIDTHS[c] * room / FIXED_TOTAL;
+        heads->resizeSection(c, std::max(heads->minimumSectionSize(), width));
     }
+}
+
+bool TimelineView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Resize) fit_columns();
+    return QTableView::viewportEvent(event);
 }
 
 std::vector<std::size_t> TimelineView::selected_positions() const {

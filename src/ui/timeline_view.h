@@ -6,9 +6,9 @@
 
 namespace vo::ui {
 
-// The timeline list: four fixed columns, whole-row extended selection (click, shift-click,
-// control-click), 28 px rows. Selections are read as ranges, never row by row, so that they stay
-// cheap on a million rows.
+// The timeline list: four columns that always fit its width (the last one stretches), whole-row
+// extended selection (click, shift-click, control-click), 28 px rows. Selections are read as
+// ranges, never row by row, so that they stay cheap on a million rows.
 class TimelineView : public QTableView {
     Q_OBJECT
 
@@ -34,9 +34,11 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void apply_columns();
+    void fit_columns();
 };
 
 }  // namespace vo::ui

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -181,6 +182,33 @@ TEST_F(TimelineViewTest, DeleteKeyAndDoubleClickAreReported) {
     EXPECT_EQ(doubles.at(0).at(0).toInt(), 6);
     EXPECT_EQ(view.selected_positions(), (Positions{6}));
 }
+
+// At any width the columns fill the viewport exactly, so a click never scrolls the list sideways.
+class ColumnsFitTheViewport : public TimelineViewTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ColumnsFitTheViewport, AndAClickNeverScrollsSideways) {
+    view.resize(GetParam(), 420);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view.verticalScrollBar()->isVisible()) << "20 rows do not fit: the bar takes room";
+    int total = 0;
+    for (int c = 0; c < model.columnCount(); ++c) total += view.columnWidth(c);
+    EXPECT_EQ(total, view.viewport()->width());
+    for (int c = 0; c < model.columnCount(); ++c) {
+        const QRect rect = view.visualRect(model.index(12, c));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        EXPECT_EQ(view.horizontalScrollBar()->value(), 0) << "column " << c;
+    }
+    EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(view.columnViewportPosition(0), 0) << "the # column is never cut";
+    if (GetParam() >= 700) {
+        const int widths[] = {50, 100, 140};
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(view.columnWidth(c), widths[c]) << c;
+    }
+}
+
+// 656 px is the list's width in the window's default size.
+INSTANTIATE_TEST_SUITE_P(Widths, ColumnsFitTheViewport, ::testing::Values(900, 700, 656, 500, 360),
+                         [](const auto& info) { return std::to_string(info.param) + "px"; });
 
 }  // namespace
 }  // namespace vo::ui
