@@ -17,6 +17,14 @@ void add(QVBoxLayout* column, QWidget* w, int side, int top, int bottom) {
     add_padded(column, w, side, top, side, bottom);
 }
 
+// A separator line whose room above and below is the one thing that gives way when the window
+// is too short for the whole column: the buttons, their gaps and the texts keep their sizes.
+void add_separator(QVBoxLayout* column, QWidget* parent, int room) {
+    column->addSpacerItem(new QSpacerItem(0, room, QSizePolicy::Minimum, QSizePolicy::Maximum));
+    add(column, separator(parent), 16, 0, 0);
+    column->addSpacerItem(new QSpacerItem(0, room, QSizePolicy::Minimum, QSizePolicy::Maximum));
+}
+
 struct SizeName {
     const char* key;
     const char* label;
@@ -42,20 +50,20 @@ Sidebar::Sidebar(QWidget* parent) : QFrame(parent) {
     add(column, make_label(QStringLiteral("OSTRELO PRO"), 10, true, TXT_MUTED, this), 20, 0, 0);
     lbl_site = make_label(site_url_without_scheme(), 9, false, SITE_GRAY, this);
     add(column, lbl_site, 20, 1, 0);
-    add(column, separator(this), 16, 18, 18);
+    add_separator(column, this, 18);
 
     btn_record = _side_btn(this, RECORD_IDLE, DANGER);
     btn_play = _side_btn(this, QStringLiteral("▶  Reproduzir (F9)"), ACCENT, true);
     btn_stop = _side_btn(this, QStringLiteral("■  Parar (ESC)"), BG_CARD);
     for (QPushButton* b : {btn_record, btn_play, btn_stop}) add(column, b, 14, 3, 3);
-    add(column, separator(this), 16, 14, 14);
+    add_separator(column, this, 14);
 
     btn_new = _side_btn(this, QStringLiteral("📄  Novo"), BG_CARD);
     btn_open = _side_btn(this, QStringLiteral("📂  Abrir…"), BG_CARD);
     btn_save = _side_btn(this, QStringLiteral("💾  Salvar"), BG_CARD);
     btn_save_as = _side_btn(this, QStringLiteral("💾  Salvar como…"), BG_CARD);
     for (QPushButton* b : {btn_new, btn_open, btn_save, btn_save_as}) add(column, b, 14, 3, 3);
-    add(column, separator(this), 16, 14, 14);
+    add_separator(column, this, 14);
 
     add(column, make_label(QStringLiteral("Barra flutuante"), 11, true, TXT_MUTED, this), 20, 0, 0);
     QStringList size_labels;
@@ -63,7 +71,7 @@ Sidebar::Sidebar(QWidget* parent) : QFrame(parent) {
     _float_size_seg = new SegmentedSelector(size_labels, this);
     _float_size_seg->set_current(float_size_label_for(QStringLiteral("medium")));
     add(column, _float_size_seg, 14, 4, 10);
-    add(column, separator(this), 16, 8, 8);
+    add_separator(column, this, 8);
 
     btn_about = _side_btn(this, QStringLiteral("ℹ  Sobre"), BG_CARD);
     add(column, btn_about, 14, 3, 3);

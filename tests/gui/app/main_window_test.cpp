@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
@@ -11,6 +12,8 @@
 #include "model/app_info.h"
 #include "ui/app_links.h"
 #include "ui/palette.h"
+#include "ui/segmented_selector.h"
+#include "ui/sidebar.h"
 
 namespace {
 
@@ -244,3 +247,48 @@ TEST(MainWindow, AboutBoxHasItsTitleAndFourLines) {
 }
 
 }  // namespace
+
+// The sidebar at the window's default and minimum height, and taller: buttons keep their
+// 6 px gaps, the brand, the size selector and the version are whole; only the room around the
+// separators gives way when the window is short.
+class SidebarFits : public ::testing::TestWithParam<int> {};
+
+TEST_P(SidebarFits, KeepsItsButtonGapsAndShowsEverything) {
+    AppHarness h;
+    MacroApp& app = ready(h);
+    app.resize(1200, GetParam());
+    QCoreApplication::processEvents();
+    vo::ui::Sidebar* side = app.sidebar;
+    ASSERT_TRUE(side);
+    ASSERT_EQ(side->height(), GetParam() - 28);
+
+    const std::vector<std::vector<QWidget*>> groups = {
+        {side->btn_record, side->btn_play, side->btn_stop},
+        {side->btn_new, side->btn_open, side->btn_save, side->btn_save_as}};
+    for (const auto& group : groups)
+        for (std::size_t i = 1; i < group.size(); ++i) {
+            EXPECT_EQ(group[i]->y() - group[i - 1]->geometry().bottom() - 1, 6) << i;
+            EXPECT_EQ(group[i]->height(), 38);
+        }
+
+    for (QWidget* w : side->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->parentWidget() != side) continue;
+        SCOPED_TRACE(w->metaObject()->className() + std::string(" ") +
+                     w->objectName().toStdString());
+        EXPECT_GE(w->height(), w->minimumSizeHint().height()) << "squeezed";
+        EXPECT_TRUE(side->rect().contains(w->geometry())) << "cut off";
+    }
+    EXPECT_EQ(side->_float_size_seg->height(), side->_float_size_seg->sizeHint().height());
+    // Going down the sidebar: each part below the one before.
+    EXPECT_GT(side->_float_size_seg->y(), side->btn_save_as->geometry().bottom());
+    EXPECT_GT(side->btn_about->y(), side->_float_size_seg->geometry().bottom());
+    EXPECT_GT(side->lbl_version->y(), side->btn_about->geometry().bottom());
+
+    if (GetParam() >= 900) {
+        // Room to spare: the separators get their full padding (3 + 14 + 1 + 14 + 3).
+        EXPECT_EQ(side->btn_new->y() - side->btn_stop->geometry().bottom() - 1, 35);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, SidebarFits, ::testing::Values(620, 700, 900),
+                         [](const auto& info) { return std::to_string(info.param) + "px"; });
