@@ -93,9 +93,11 @@ else()
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     # Depends comes from the libraries the program links (dpkg-shlibdeps); Qt's xcb platform
-    # plugin ships in libqt6gui6. The fonts cover the symbols and emoji of the interface.
+    # plugin ships in libqt6gui6. The fonts cover the symbols and emoji of the interface; Qt's
+    # Portuguese texts come from qt6-translations-l10n.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-core, fonts-noto-color-emoji, fonts-droid-fallback")
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+        "qt6-translations-l10n, fonts-noto-core, fonts-noto-color-emoji, fonts-droid-fallback")
     set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
         "Records mouse and keyboard input system-wide as a timed list of events,\n"
         "lets the user edit the list, replays it through synthesised input and keeps\n"

@@ -5,12 +5,14 @@
 #include "app/app_entry.h"
 #include "app/guarded_application.h"
 #include "app/parent_console.h"
+#include "app/qt_translations.h"
 #include "app/startup_window.h"
 
 int main(int argc, char** argv) {
     vo::attach_parent_console();
     vo::GuardedApplication app(argc, argv);
     vo::GuardedApplication::apply_dark_appearance(app);
+    vo::QtTranslations::install(app);
     // The program ends when the start-up window is destroyed, not when a window is closed.
     app.setQuitOnLastWindowClosed(false);
 

@@ -1,0 +1,92 @@
+// Qt's own texts in Brazilian Portuguese: where the catalogue is looked for, and what the file
+// dialogs the program opens then read.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "app/qt_prompts.h"
+#include "app/qt_translations.h"
+
+namespace {
+
+using vo::QtTranslations;
+
+const QString kSystemDir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+
+TEST(QtTranslations, LooksBesideTheProgramFirstThenInQtsFolder) {
+    EXPECT_EQ(QtTranslations::search_dirs(),
+              (QStringList{QCoreApplication::applicationDirPath() + "/translations", kSystemDir}));
+}
+
+TEST(QtTranslations, LoadsFromTheFirstFolderThatHasTheCatalogue) {
+    QTemporaryDir empty, beside;
+    ASSERT_TRUE(empty.isValid() && beside.isValid());
+    const QString system = kSystemDir + "/qtbase_pt_BR.qm";
+    ASSERT_TRUE(QFile::exists(system)) << "qt6-translations-l10n is not installed";
+    const QString copy = beside.filePath("qtbase_pt_BR.qm");
+    ASSERT_TRUE(QFile::copy(system, copy));
+
+    struct Case {
+        QStringList dirs;
+        QString loaded;
+    } const cases[] = {
+        {{beside.path(), kSystemDir}, copy},
+        {{empty.path(), kSystemDir}, system},
+        {{empty.path()}, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dirs.join(", ").toStdString());
+        EXPECT_EQ(QtTranslations::install(*qApp, c.dirs), c.loaded);
+    }
+}
+
+// Opens the program's save dialog, reads its texts once it shows and cancels it.
+struct DialogTexts {
+    QString look_in, file_name, file_type;
+    QStringList buttons;
+};
+
+DialogTexts save_dialog_texts() {
+    DialogTexts texts;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        auto label = [&](const char* name) {
+            auto* l = dialog->findChild<QLabel*>(QString::fromLatin1(name));
+            return l ? l->text() : QString();
+        };
+        texts.look_in = label("lookInLabel");
+        texts.file_name = label("fileNameLabel");
+        texts.file_type = label("fileTypeLabel");
+        for (QAbstractButton* b : dialog->findChild<QDialogButtonBox*>()->buttons())
+            texts.buttons << b->text();
+        dialog->reject();
+    });
+    vo::QtPrompts prompts;
+    prompts.save_path(nullptr, "Salvar macro", "Vantorix Macro (*.json)", "json");
+    return texts;
+}
+
+TEST(QtTranslations, TheFileDialogsReadInPortuguese) {
+    ASSERT_FALSE(QtTranslations::install(*qApp).isEmpty());
+    const DialogTexts texts = save_dialog_texts();
+    EXPECT_EQ(texts.look_in.toStdString(), "Procurar em:");
+    EXPECT_EQ(texts.file_name.toStdString(), "&Nome do arquivo:");
+    EXPECT_EQ(texts.file_type.toStdString(), "Arquivos do tipo:");
+    EXPECT_EQ(texts.buttons.join("|").toStdString(), "&Salvar|Cancelar");
+    // The question asked before a file is replaced.
+    EXPECT_EQ(
+        QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+            .toStdString(),
+        "%1 já existe.\nDeseja substituí-la?");
+}
+
+}  // namespace
