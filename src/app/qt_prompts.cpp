@@ -1,8 +1,10 @@
 #include "app/qt_prompts.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace vo {
 
@@ -14,8 +16,33 @@ void show_box(QWidget* parent, QMessageBox::Icon icon, const QString& title, con
     box.exec();
 }
 
+// The patterns of a filter such as "Todos os arquivos (*.*)", with "*.*" read as every file, as
+// the platform the filters were written for reads it (Qt's own dialog would hide names without
+// a dot).
+QStringList filter_patterns(const QString& filter) {
+    static const QRegularExpression in_brackets(QStringLiteral("\\(([^()]*)\\)\\s*$"));
+    const QRegularExpressionMatch m = in_brackets.match(filter);
+    QStringList patterns = (m.hasMatch() ? m.captured(1) : filter).split(u' ', Qt::SkipEmptyParts);
+    for (QString& p : patterns) {
+        if (p == QStringLiteral("*.*")) p = QStringLiteral("*");
+    }
+    return patterns;
+}
+
+void list_every_file_for_star_dot_star(QFileDialog& dialog) {
+    auto apply = [&dialog](const QString& filter) {
+        if (auto* files = dialog.findChild<QFileSystemModel*>()) {
+            files->setNameFilters(filter_patterns(filter));
+        }
+    };
+    // Qt sets its own patterns first, then reports the choice.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, apply);
+    apply(dialog.selectedNameFilter());
+}
+
 std::optional<QString> run_file_dialog(QFileDialog& dialog) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    list_every_file_for_star_dot_star(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

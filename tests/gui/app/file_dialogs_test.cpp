@@ -1,0 +1,106 @@
+// The file dialogs the program opens, driven as a user drives them: the type filters, the file
+// they hand back.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "app/qt_prompts.h"
+
+namespace {
+
+const QString kFilters = QStringLiteral("Vantorix Macro (*.json);;Todos os arquivos (*.*)");
+
+// A folder with a macro, a text file and a file without a dot.
+class FileDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        for (const char* name : {"macro.json", "LEIAME", "notas.txt"}) {
+            QFile f(dir.filePath(QString::fromLatin1(name)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+    }
+
+    // Qt's dialogs open where the last one was left, so the test takes them to its folder
+    // first. A box the dialog raises on the way (a missing file, say) is closed, and so is the
+    // dialog if the test left it open: a failing test must not hang.
+    void when_shown(std::function<void(QFileDialog*)> act) {
+        QTimer::singleShot(0, [this, act] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            QTimer boxes;
+            QObject::connect(&boxes, &QTimer::timeout, [dialog] {
+                QWidget* top = QApplication::activeModalWidget();
+                if (auto* box = qobject_cast<QMessageBox*>(top)) {
+                    ADD_FAILURE() << "unexpected box: " << box->text().toStdString();
+                    box->reject();
+                }
+            });
+            boxes.start(100);
+            dialog->setDirectory(dir.path());
+            act(dialog);
+            if (dialog->isVisible()) dialog->reject();
+        });
+    }
+
+    // The names the dialog lists once it shows `expected` or, failing that, after a while: the
+    // folder is read in the background.
+    static QStringList listed(QFileDialog* dialog, const QStringList& expected) {
+        auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        QStringList names;
+        if (!view) return names;
+        auto read = [&] {
+            names.clear();
+            for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+                names << view->model()->index(r, 0, view->rootIndex()).data().toString();
+            names.sort();
+            return names == expected;
+        };
+        if (!QTest::qWaitFor(read, 5000)) read();
+        return names;
+    }
+
+    // Chooses the filter by keyboard, as a user would.
+    static void choose_next_filter(QFileDialog* dialog) {
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_TRUE(types);
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);
+    }
+
+    QTemporaryDir dir;
+    vo::QtPrompts prompts;
+};
+
+TEST_F(FileDialogs, AllFilesListsEveryFileAndOpensOneWithoutADot) {
+    QStringList as_macros, as_all;
+    QString filter_label;
+    when_shown([&](QFileDialog* dialog) {
+        as_macros = listed(dialog, {"macro.json"});
+        choose_next_filter(dialog);
+        filter_label = dialog->selectedNameFilter();
+        as_all = listed(dialog, {"LEIAME", "macro.json", "notas.txt"});
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText("LEIAME");
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    const auto chosen = prompts.open_path(nullptr, "Abrir macro", kFilters);
+
+    EXPECT_EQ(as_macros, QStringList{"macro.json"});
+    EXPECT_EQ(filter_label, "Todos os arquivos (*.*)");  // the label as given
+    EXPECT_EQ(as_all, (QStringList{"LEIAME", "macro.json", "notas.txt"}));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, dir.filePath("LEIAME"));
+}
+
+}  // namespace
