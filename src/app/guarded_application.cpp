@@ -5,6 +5,7 @@
 #include <exception>
 #include <iostream>
 
+#include "ui/focus_ring.h"
 #include "ui/palette.h"
 
 namespace vo {
@@ -45,6 +46,7 @@ void GuardedApplication::apply_dark_appearance(QApplication& app) {
     p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(ui::TXT_MUTED));
     app.setPalette(p);
     app.setFont(ui::ui_font(10));
+    new ui::FocusRing(&app);
 }
 
 }  // namespace vo

@@ -13,7 +13,8 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
     // The process-wide look: Fusion with a dark palette and a blue highlight; every colour that
-    // matters is set from the palette on the widgets themselves.
+    // matters is set from the palette on the widgets themselves; one keyboard focus ring for
+    // every window.
     static void apply_dark_appearance(QApplication& app);
 };
 

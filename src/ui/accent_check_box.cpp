@@ -10,7 +10,7 @@ namespace vo::ui {
 AccentCheckBox::AccentCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
-    // Clicks leave the focus where it was; the ring shows only when tabbing through.
+    // Clicks leave the focus where it was; the focus ring shows only when tabbing through.
     setFocusPolicy(Qt::TabFocus);
 }
 
@@ -42,11 +42,6 @@ void AccentCheckBox::paintEvent(QPaintEvent*) {
         p.setPen(QPen(QColor(BG_DARK), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
         p.drawPath(tick);
-    }
-    if (hasFocus()) {
-        p.setPen(QPen(QColor(ACCENT_HOV), 1.0, Qt::DotLine));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(box.adjusted(-1, -1, 1, 1), 6.0, 6.0);
     }
     p.setPen(isEnabled() ? QColor(TXT_LIGHT) : QColor(TXT_MUTED));
     p.setFont(font());

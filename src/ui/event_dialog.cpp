@@ -46,7 +46,6 @@ EventDialog::EventDialog(QWidget* parent, std::optional<MacroEvent> initial, Sav
             " QLabel { color: %2; background: transparent; }"
             " QLineEdit { background: %3; color: %4; border: 1px solid %5; border-radius: 6px;"
             " padding: 0px 8px; selection-background-color: %6; selection-color: #000000; }"
-            " QLineEdit:focus { border: 1px solid %6; }"
             " QLineEdit:disabled { background: %1; color: %2; border: 1px solid %3; }"
             " QScrollArea, QWidget#eventForm { background: transparent; border: none; }"
             " QScrollBar:vertical { background: %1; width: 10px; margin: 0px; }"

@@ -9,8 +9,8 @@ class QPushButton;
 namespace vo::ui {
 
 // A row of exclusive segments on a BG_CARD track; the chosen one is filled ACCENT
-// (ACCENT_HOV under the pointer) with black text, as light text would not be readable on it. A click on another segment emits selected(label); setting
-// the choice from code does not.
+// (ACCENT_HOV under the pointer) with black text, as light text would not be readable on it. A
+// click on another segment emits selected(label); setting the choice from code does not.
 class SegmentedSelector : public QFrame {
     Q_OBJECT
 

@@ -105,9 +105,8 @@ QPushButton* Sidebar::_side_btn(QWidget* parent, const QString& text, const QStr
     const QString text_color = dark_txt ? QStringLiteral("#000000") : TXT_LIGHT;
     b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                     " border-radius: 8px; text-align: left; padding: 0 12px; }"
-                                    "QPushButton:hover { background: %3; }"
-                                    "QPushButton:focus { border: 1px solid %4; }")
-                         .arg(color, text_color, hover, ACCENT_HOV));
+                                    "QPushButton:hover { background: %3; }")
+                         .arg(color, text_color, hover));
     return b;
 }
 

@@ -62,8 +62,7 @@ SpinRow::SpinRow(const QString& text, NumberOption& option, double step, double 
     entry->setStyleSheet(
         QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3;"
                        " border-radius: 6px; padding: 2px 2px;"
-                       " selection-background-color: %4; selection-color: #000000; }"
-                       "QLineEdit:focus { border-color: %4; }")
+                       " selection-background-color: %4; selection-color: #000000; }")
             .arg(BG_DARK, TXT_LIGHT, BG_CARD, ACCENT));
 
     btn_up = arrow_button(QStringLiteral("▲"), this);
