@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -89,6 +90,7 @@ QPushButton* ContentArea::tool_button(const QString& text, const QString& fill,
     b->setCursor(Qt::PointingHandCursor);
     b->setFocusPolicy(Qt::TabFocus);
     b->setToolTip(tip);
+    b->setAccessibleName(tip);
     const QString text_color = fill == WARN ? QStringLiteral("#000000") : TXT_LIGHT;
     b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                     " border-radius: 6px; padding: 0; }"
@@ -146,6 +148,8 @@ QWidget* ContentArea::build_list_card(Timeline& timeline) {
     frame_box->setSpacing(0);
     model_ = new TimelineModel(timeline, this);
     tree = new TimelineView(list_frame);
+    tree->setAccessibleName(QStringLiteral("Linha do tempo"));
+    tree->horizontalHeader()->setAccessibleName(QStringLiteral("Colunas da linha do tempo"));
     tree->setModel(model_);
     frame_box->addWidget(tree);
 

@@ -192,6 +192,10 @@ QWidget* EventDialog::add_row(QVBoxLayout* form, const QString& label, QWidget* 
     lbl->setFixedWidth(kLabelWidth);
     lbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     h->addWidget(lbl);
+    if (!label.isEmpty()) {
+        lbl->setBuddy(field);
+        field->setAccessibleName(label);
+    }
     field->setParent(row);
     h->addWidget(field, 1);
     form->addWidget(row);

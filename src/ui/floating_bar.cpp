@@ -99,6 +99,7 @@ FloatingBar::FloatingBar(Mode mode, std::string_view size_key, std::optional<QPo
 
     if (mode_ == Mode::Play) {
         pause_btn_ = make_button(kPauseCaption, QStringLiteral("floatPause"));
+        set_paused(false);
         connect(pause_btn_, &QPushButton::clicked, this, &FloatingBar::pauseClicked);
 
         count_label_ = new QLabel(QStringLiteral("0/0"), frame_);
@@ -110,6 +111,7 @@ FloatingBar::FloatingBar(Mode mode, std::string_view size_key, std::optional<QPo
         row->addWidget(count_label_);
     }
     stop_btn_ = make_button(QStringLiteral("■"), QStringLiteral("floatStop"));
+    stop_btn_->setAccessibleName(QStringLiteral("Parar"));
     connect(stop_btn_, &QPushButton::clicked, this, &FloatingBar::stopClicked);
 
     // The captions come from different symbol faces with different heights: keep the buttons
@@ -155,7 +157,9 @@ QString FloatingBar::mode_name() const {
 }
 
 void FloatingBar::set_paused(bool paused) {
-    if (pause_btn_) pause_btn_->setText(paused ? kResumeCaption : kPauseCaption);
+    if (!pause_btn_) return;
+    pause_btn_->setText(paused ? kResumeCaption : kPauseCaption);
+    pause_btn_->setAccessibleName(paused ? QStringLiteral("Continuar") : QStringLiteral("Pausar"));
 }
 
 void FloatingBar::set_count(const QString& text) {

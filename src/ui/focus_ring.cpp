@@ -15,7 +15,8 @@ FocusRing::FocusRing(QObject* parent) : QObject(parent) {
 }
 
 FocusRing::~FocusRing() {
-    qApp->removeEventFilter(this);
+    // Null when the ring goes with the application itself.
+    if (qApp) qApp->removeEventFilter(this);
     delete overlay_.data();
 }
 

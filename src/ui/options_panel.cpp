@@ -46,6 +46,7 @@ OptionsPanel::OptionsPanel(Options& options, QWidget* parent) : QFrame(parent), 
     slider_speed->setSingleStep(10);
     slider_speed->setPageStep(50);
     slider_speed->setCursor(Qt::PointingHandCursor);
+    slider_speed->setAccessibleName(QStringLiteral("Velocidade"));
     slider_speed->setFixedHeight(20);
     slider_speed->setStyleSheet(
         QStringLiteral("QSlider { background: transparent; }"

@@ -67,6 +67,10 @@ SpinRow::SpinRow(const QString& text, NumberOption& option, double step, double 
 
     btn_up = arrow_button(QStringLiteral("▲"), this);
     btn_down = arrow_button(QStringLiteral("▼"), this);
+    label->setBuddy(entry);
+    entry->setAccessibleName(text);
+    btn_up->setAccessibleName(QStringLiteral("Aumentar ") + text);
+    btn_down->setAccessibleName(QStringLiteral("Diminuir ") + text);
 
     auto* arrows = new QVBoxLayout;
     arrows->setContentsMargins(0, 0, 0, 0);

@@ -338,6 +338,29 @@ TEST_F(ListCommands, EditingATimeEarlierMovesTheRecordUpTheList) {
     EXPECT_EQ(header().second, QStringLiteral("3 eventos • 1.00 s"));
 }
 
+// The editor with the keyboard alone: Space on "＋" opens it on the time field, Enter saves,
+// Escape cancels.
+TEST_F(ListCommands, TheEditorWorksFromTheKeyboardAlone) {
+    fill(std::vector<double>{0.5});
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "enter" : "escape");
+        app->content->btn_add->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(app->content->btn_add, Qt::Key_Space);
+        QPointer<EventDialog> d = dialog();
+        ASSERT_TRUE(d);
+        // The field that takes the keys once the window system activates the dialog.
+        QWidget* field = d->focusWidget();
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->objectName(), QStringLiteral("var_time"));
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("2.5"));
+        QTest::keyClick(field, save ? Qt::Key_Return : Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(d.isNull() || !d->isVisible());
+    }
+    EXPECT_EQ(times(), (std::vector<double>{0.5, 2.5}));
+}
+
 // The editor holds the whole program: while it is open even the floating bar ignores the mouse,
 // and only the hot-keys still reach the program.
 class EditorIsModal : public ListCommands, public ::testing::WithParamInterface<bool> {};

@@ -1,0 +1,69 @@
+#!/usr/bin/python3
+"""Lists, through AT-SPI, the controls of a running program that a screen reader cannot name.
+
+Usage: unnamed_controls.py PROGRAM_NAME [SECONDS]
+Waits up to SECONDS (default 20) for the program to appear on the accessibility bus, then prints
+one line per button, check box, entry, list, combo box or slider whose name is empty or holds no
+letter, and exits 1 if it printed any (2 if the program never appeared).
+"""
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+CONTROLS = {
+    Atspi.Role.PUSH_BUTTON, Atspi.Role.TOGGLE_BUTTON, Atspi.Role.CHECK_BOX,
+    Atspi.Role.RADIO_BUTTON, Atspi.Role.TEXT, Atspi.Role.ENTRY, Atspi.Role.PASSWORD_TEXT,
+    Atspi.Role.TABLE, Atspi.Role.TREE_TABLE, Atspi.Role.LIST, Atspi.Role.TREE,
+    Atspi.Role.COMBO_BOX, Atspi.Role.SLIDER, Atspi.Role.SPIN_BUTTON,
+}
+
+
+def find_app(name, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app is not None and app.get_name() == name and app.get_child_count() > 0:
+                return app
+        time.sleep(0.5)
+    return None
+
+
+def walk(node, path, out):
+    try:
+        role = node.get_role()
+        name = node.get_name() or ""
+        states = node.get_state_set()
+    except Exception:  # a node that went away while walking
+        return
+    if not states.contains(Atspi.StateType.SHOWING) and role != Atspi.Role.APPLICATION:
+        return
+    if role in CONTROLS and not any(c.isalpha() for c in name):
+        out.append(f"{path}/{node.get_role_name()} {name!r}")
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is not None:
+            walk(child, f"{path}/{node.get_role_name()}", out)
+
+
+def main():
+    name = sys.argv[1]
+    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20.0
+    app = find_app(name, seconds)
+    if app is None:
+        print(f"{name} did not appear on the accessibility bus", file=sys.stderr)
+        return 2
+    unnamed = []
+    walk(app, "", unnamed)
+    for line in unnamed:
+        print(line)
+    return 1 if unnamed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
