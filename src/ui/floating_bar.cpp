@@ -1,5 +1,7 @@
 #include "ui/floating_bar.h"
 
+#include <algorithm>
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,6 +10,7 @@
 #include <QTimer>
 
 #include "ui/float_sizes.h"
+#include "ui/grip_handle.h"
 #include "ui/palette.h"
 
 namespace vo::ui {
@@ -56,9 +59,9 @@ FloatingBar::FloatingBar(Mode mode, std::string_view size_key, std::optional<QPo
     row->setContentsMargins(1, 1, 1, 1);
     row->setSpacing(0);
 
-    handle_ = new QLabel(QStringLiteral("⋮⋮"), frame_);
+    handle_ = new GripHandle(QStringLiteral("⋮⋮"), QColor(TXT_MUTED), frame_);
     handle_->setObjectName(QStringLiteral("floatHandle"));
-    handle_->setFont(ui_font(sz.handle_font, true));
+    handle_->setFont(ui_font_pt(sz.handle_font, true));
     handle_->setStyleSheet(QStringLiteral("background: %1; color: %2; padding: 2px %3px;")
                                .arg(BG_PANEL, TXT_MUTED)
                                .arg(sz.handle_padx));
@@ -69,7 +72,7 @@ FloatingBar::FloatingBar(Mode mode, std::string_view size_key, std::optional<QPo
 
     dot_ = new QLabel(QStringLiteral("●"), frame_);
     dot_->setObjectName(QStringLiteral("floatDot"));
-    dot_->setFont(ui_font(sz.dot_font, true));
+    dot_->setFont(ui_font_pt(sz.dot_font, true));
     dot_->setIndent(0);
     set_dot_color(mode_ == Mode::Record ? DANGER : ACCENT);
     row->addWidget(dot_);
@@ -78,13 +81,15 @@ FloatingBar::FloatingBar(Mode mode, std::string_view size_key, std::optional<QPo
     const QString button_style =
         QStringLiteral(
             "QPushButton { background: %1; color: %2; border: none; padding: %3px %4px;"
-            " margin: 2px 1px; }"
+            " margin: 2px 1px; min-width: %6px; min-height: %7px; }"
             " QPushButton:pressed { background: %5; color: %2; }")
             .arg(BG_CARD, TXT_LIGHT)
             .arg(sz.button_pady)
             .arg(sz.button_padx)
-            .arg(BG_DARK);
-    const QFont button_font = ui_font(sz.button_font, true);
+            .arg(BG_DARK)
+            .arg(std::max(0, MIN_TARGET - 2 * sz.button_padx))
+            .arg(std::max(0, MIN_TARGET - 2 * sz.button_pady));
+    const QFont button_font = ui_font_pt(sz.button_font, true);
     auto make_button = [&](const QString& caption, const QString& name) {
         auto* b = new QPushButton(caption, frame_);
         b->setObjectName(name);

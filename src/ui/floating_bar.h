@@ -26,6 +26,8 @@ public:
     enum class Mode { Record, Play };
 
     static constexpr int BLINK_INTERVAL_MS = 500;
+    // The smallest a button's clickable box gets, in pixels, whatever the size.
+    static constexpr int MIN_TARGET = 24;
     static constexpr QPoint DEFAULT_POSITION{16, 16};
 
     // size_key is one of FLOAT_SIZES ("medium" otherwise); without a position the bar opens at

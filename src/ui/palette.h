@@ -32,12 +32,21 @@ inline QFont ui_font(int pixel_size, bool bold = false) {
     return f;
 }
 
-// "Consolas" for the floating bar's counter.
-inline QFont mono_font(int pixel_size, bool bold = false) {
+// The same faces in points, for the floating bar: a small window of its own whose sizes are
+// meant as the platform means them, a third larger than pixels at 96 dpi, so that its buttons
+// stay comfortably clickable.
+inline QFont ui_font_pt(int points, bool bold = false) {
+    QFont f = ui_font(1, bold);
+    f.setPointSize(points);
+    return f;
+}
+
+// "Consolas" for the floating bar's counter, in points like the rest of the bar.
+inline QFont mono_font(int points, bool bold = false) {
     QFont f;
     f.setFamilies(mono_font_families());
     f.setStyleHint(QFont::Monospace);
-    f.setPixelSize(pixel_size);
+    f.setPointSize(points);
     f.setBold(bold);
     return f;
 }

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -54,9 +55,9 @@ TEST(FloatingBar, FirstBarOpensAtSixteenSixteenWithMediumSizes) {
     bar.show();
     EXPECT_EQ(bar.pos(), QPoint(16, 16));
     EXPECT_EQ(bar.size_key(), "medium");
-    EXPECT_EQ(part(bar, "floatHandle")->font().pixelSize(), 11);
-    EXPECT_EQ(part(bar, "floatDot")->font().pixelSize(), 13);
-    EXPECT_EQ(bar.stop_button()->font().pixelSize(), 11);
+    EXPECT_EQ(part(bar, "floatHandle")->font().pointSize(), 11);
+    EXPECT_EQ(part(bar, "floatDot")->font().pointSize(), 13);
+    EXPECT_EQ(bar.stop_button()->font().pointSize(), 11);
 
     FloatingBar placed(Mode::Play, "small", QPoint(300, 240));
     placed.show();
@@ -90,7 +91,7 @@ TEST_P(FloatingBarSizes, FontsAndPaddingsFollowTheTable) {
     bar.show();
 
     auto check_font = [](QWidget* w, int points) {
-        EXPECT_EQ(w->font().pixelSize(), points) << w->objectName().toStdString();
+        EXPECT_EQ(w->font().pointSize(), points) << w->objectName().toStdString();
         EXPECT_TRUE(w->font().bold()) << w->objectName().toStdString();
     };
     QWidget* handle = part(bar, "floatHandle");
@@ -117,8 +118,26 @@ TEST_P(FloatingBarSizes, FontsAndPaddingsFollowTheTable) {
     bare_stop.setStyleSheet(
         QStringLiteral("QPushButton { border: none; padding: 0px; margin: 0px; }"));
     bare_stop.ensurePolished();
-    EXPECT_EQ(stop->width() - bare_stop.sizeHint().width(), 2 * s.button_padx + 2);
-    EXPECT_EQ(stop->height() - bare_stop.sizeHint().height(), 2 * s.button_pady + 4);
+    // The padded box never gets smaller than a comfortable click target.
+    const int target = FloatingBar::MIN_TARGET;
+    EXPECT_EQ(stop->width(),
+              std::max(bare_stop.sizeHint().width() + 2 * s.button_padx, target) + 2);
+    EXPECT_EQ(stop->height(),
+              std::max(bare_stop.sizeHint().height() + 2 * s.button_pady, target) + 4);
+
+    // The handle's six dots are drawn solid enough to see: pixels in the handle's own colour.
+    const QImage grip = handle->grab().toImage();
+    const QColor muted(vo::ui::TXT_MUTED);
+    int solid = 0;
+    for (int y = 0; y < grip.height(); ++y)
+        for (int x = 0; x < grip.width(); ++x) {
+            const QColor px = grip.pixelColor(x, y);
+            if (std::abs(px.red() - muted.red()) + std::abs(px.green() - muted.green()) +
+                    std::abs(px.blue() - muted.blue()) <
+                30)
+                ++solid;
+        }
+    EXPECT_GE(solid, 6 * 4) << "the drag handle is faint";
 
     // In play mode the two buttons share one height, and pausing does not resize the bar.
     EXPECT_EQ(bar.pause_button()->height(), bar.stop_button()->height());
