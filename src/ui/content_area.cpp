@@ -1,12 +1,14 @@
 #include "ui/content_area.h"
 
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/app_links.h"
 #include "ui/options_panel.h"
@@ -16,7 +18,21 @@
 #include "ui/widget_helpers.h"
 
 namespace vo::ui {
-namespace {}  // namespace
+namespace {
+
+// How tall a toolbar symbol's ink is meant to be, in pixels: the faces draw their symbols at
+// very different heights (a full-width plus is half as tall as a pencil at one font size), so
+// each button's size is chosen to bring its own symbol to this height.
+constexpr qreal TOOL_SYMBOL_INK = 16.0;
+
+QFont tool_symbol_font(const QString& text) {
+    constexpr int probe = 18;
+    const qreal ink = QFontMetricsF(symbol_font(probe)).tightBoundingRect(text).height();
+    const int size = ink > 0 ? qRound(probe * TOOL_SYMBOL_INK / ink) : probe;
+    return symbol_font(std::clamp(size, 14, 30));
+}
+
+}  // namespace
 
 ContentArea::ContentArea(Timeline& timeline, Options& options, QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("content"));
@@ -86,7 +102,7 @@ QPushButton* ContentArea::tool_button(const QString& text, const QString& fill,
                                       const QString& tip) {
     auto* b = new QPushButton(text);
     b->setFixedSize(36, 32);
-    b->setFont(ui_font(14, true));
+    b->setFont(tool_symbol_font(text));
     b->setCursor(Qt::PointingHandCursor);
     b->setFocusPolicy(Qt::TabFocus);
     b->setToolTip(tip);

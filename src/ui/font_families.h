@@ -8,5 +8,8 @@ namespace vo::ui {
 // faces it has, so that no font the platform does not ship is ever picked (src/ui/<platform>/).
 QStringList ui_font_families();
 QStringList mono_font_families();
+// For buttons that show only a symbol: faces drawn as outlines (crisp at every scale) first,
+// colour emoji only for what they alone have.
+QStringList symbol_font_families();
 
 }  // namespace vo::ui

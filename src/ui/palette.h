@@ -32,6 +32,15 @@ inline QFont ui_font(int pixel_size, bool bold = false) {
     return f;
 }
 
+// A symbol-only button's face: regular weight, since a symbol face without a bold cut would be
+// emboldened by smearing, which blurs it.
+inline QFont symbol_font(int pixel_size) {
+    QFont f;
+    f.setFamilies(symbol_font_families());
+    f.setPixelSize(pixel_size);
+    return f;
+}
+
 // The same faces in points, for the floating bar: a small window of its own whose sizes are
 // meant as the platform means them, a third larger than pixels at 96 dpi, so that its buttons
 // stay comfortably clickable.

@@ -10,6 +10,11 @@ QStringList ui_font_families() {
             QStringLiteral("Segoe UI Symbol"), QStringLiteral("Tahoma")};
 }
 
+QStringList symbol_font_families() {
+    return {QStringLiteral("Segoe UI Symbol"), QStringLiteral("Segoe UI Emoji"),
+            QStringLiteral("Segoe UI")};
+}
+
 QStringList mono_font_families() {
     return {QStringLiteral("Consolas"), QStringLiteral("Courier New")};
 }

@@ -10,6 +10,12 @@ QStringList ui_font_families() {
             QStringLiteral("Noto Color Emoji"), QStringLiteral("Droid Sans Fallback")};
 }
 
+QStringList symbol_font_families() {
+    return {QStringLiteral("Noto Sans Symbols2"), QStringLiteral("Noto Sans Math"),
+            QStringLiteral("DejaVu Sans"),        QStringLiteral("Noto Sans"),
+            QStringLiteral("Noto Color Emoji"),   QStringLiteral("Droid Sans Fallback")};
+}
+
 QStringList mono_font_families() {
     return {QStringLiteral("Consolas"), QStringLiteral("Noto Sans Mono"),
             QStringLiteral("DejaVu Sans Mono")};

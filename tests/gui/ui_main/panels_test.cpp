@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -193,6 +195,52 @@ TEST(ContentAreaTest, ListShowsTheTimelineAfterRefresh) {
     area.model()->refresh();
     EXPECT_EQ(area.tree->model()->rowCount(), 50);
     EXPECT_EQ(area.tree->model()->index(49, 0).data().toString(), "50");
+}
+
+}  // namespace
+}  // namespace vo::ui
+
+namespace vo::ui {
+namespace {
+
+// The height of the ink a button's text leaves, drawn in its own font and device pixel ratio.
+int ink_height(QPushButton* b, qreal dpr) {
+    QImage img((b->size() * dpr) * 2, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.setFont(b->font());
+        p.setPen(Qt::white);
+        p.drawText(QRect(QPoint(0, 0), b->size() * 2), Qt::AlignCenter, b->text());
+    }
+    int top = img.height(), bottom = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(img.pixel(x, y)) > 96) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return bottom < top ? 0 : bottom - top + 1;
+}
+
+// The toolbar's symbols come out about the same size as one another at every scale.
+TEST(ContentAreaTest, ToolbarSymbolsMatchTheirNeighbours) {
+    Timeline timeline;
+    Options options;
+    ContentArea area(timeline, options);
+    const std::vector<QPushButton*> tools = {
+        area.btn_add,       area.btn_edit,   area.btn_duplicate, area.btn_move_up,
+        area.btn_move_down, area.btn_delete, area.btn_clear};
+    for (qreal dpr : {1.0, 1.5, 2.0}) {
+        std::vector<int> heights;
+        for (QPushButton* b : tools) heights.push_back(ink_height(b, dpr));
+        const int tallest = *std::max_element(heights.begin(), heights.end());
+        for (std::size_t i = 0; i < tools.size(); ++i)
+            EXPECT_GE(heights[i] * 10, tallest * 6)
+                << tools[i]->text().toStdString() << " at " << dpr << ": " << heights[i]
+                << " px against " << tallest;
+    }
 }
 
 }  // namespace
