@@ -19,6 +19,7 @@
 
 #include "app/app_icon.h"
 #include "app/qt_prompts.h"
+#include "app/window_fit.h"
 #include "app/window_geometry.h"
 #include "model/app_info.h"
 #include "platform/platform_error.h"
@@ -78,9 +79,10 @@ MacroApp::MacroApp(QWidget* master, std::function<void()> on_ready_callback, Mac
     // 2-4. Title, size, background, icon.
     setWindowTitle(
         QStringLiteral("%1  v%2").arg(QString::fromUtf8(APP_TITLE), QString::fromUtf8(APP_VER)));
-    const QSize screen = primary_screen_size();
-    setMinimumSize(1200, 620);
-    setGeometry(screen.width() / 2 - 600, screen.height() / 2 - 310, 1200, 620);
+    // A screen smaller than the window (a laptop at 125 %, say) gets a smaller window inside it.
+    const QRect available = usable_area();
+    setMinimumSize(WindowFit::minimum(available));
+    setGeometry(WindowFit::initial(QRect(QPoint(), primary_screen_size()), available));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(BG_DARK));
@@ -384,6 +386,19 @@ void MacroApp::_do_minimize() {
     }
 }
 
+QRect MacroApp::usable_area() const {
+    // The window manager's frame must fit too: its size once the window has one, a usual
+    // title bar and border before.
+    QMargins frame(8, 32, 8, 8);
+    if (isVisible() && frameGeometry() != geometry()) {
+        const QRect outer = frameGeometry(), inner = geometry();
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    }
+    const QRect available = primary_screen_available();
+    return available.isEmpty() ? available : available.marginsRemoved(frame);
+}
+
 void MacroApp::_do_restore() {
     try {
         _is_minimized = false;
@@ -395,7 +410,8 @@ void MacroApp::_do_restore() {
         if (!geometry) {
             geometry = WindowGeometry::parse(QString::fromLatin1(kDefaultGeometry));
         }
-        const QRect target = geometry->resolve(primary_screen_size());
+        const QRect target =
+            WindowFit::inside(geometry->resolve(primary_screen_size()), usable_area());
         resize(target.size());
         move(target.topLeft());
 

@@ -176,6 +176,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The screen area the window and its frame may take.
+    QRect usable_area() const;
     // Playback reports, on the playback thread.
     void on_pass_started(std::int64_t pass, const std::string& label) override;
     void on_record_replayed(std::size_t replayed, std::size_t total,

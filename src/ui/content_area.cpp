@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -49,8 +50,29 @@ ContentArea::ContentArea(Timeline& timeline, Options& options, QWidget* parent) 
     body_grid->setHorizontalSpacing(12);
     body_grid->setVerticalSpacing(0);
     body_grid->addWidget(build_list_card(timeline), 0, 0);
-    options_panel_ = new OptionsPanel(options, body);
-    body_grid->addWidget(options_panel_, 0, 1);
+    // On a screen too short for the whole card (a small laptop at 125 %), the card scrolls
+    // instead of squeezing the header above it.
+    auto* options_scroll = new QScrollArea(body);
+    options_scroll->setObjectName(QStringLiteral("optionsScroll"));
+    options_scroll->setFrameShape(QFrame::NoFrame);
+    options_scroll->setWidgetResizable(true);
+    options_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    options_scroll->setStyleSheet(
+        QStringLiteral("#optionsScroll { background: transparent; }"
+                       "QScrollBar:vertical { background: %1; width: 8px; border: none; }"
+                       "QScrollBar::handle:vertical { background: %2; border-radius: 4px;"
+                       " min-height: 24px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
+                       " { height: 0; border: none; background: none; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
+                       " { background: none; }")
+            .arg(BG_DARK, SITE_GRAY));
+    options_scroll->viewport()->setAutoFillBackground(false);
+    options_panel_ = new OptionsPanel(options, options_scroll);
+    options_scroll->setWidget(options_panel_);
+    options_panel_->setAutoFillBackground(false);  // setWidget() turns it on: square corners
+    options_scroll->setMinimumWidth(options_panel_->minimumSizeHint().width());
+    body_grid->addWidget(options_scroll, 0, 1);
     body_grid->setColumnStretch(0, 3);
     body_grid->setColumnStretch(1, 1);
     body_grid->setRowStretch(0, 1);

@@ -17,6 +17,11 @@ QSize primary_screen_size() {
     return screen ? screen->geometry().size() : QSize(1920, 1080);
 }
 
+QRect primary_screen_available() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
 QString label_style(const QString& color) {
     return QStringLiteral("color: %1; background: transparent;").arg(color);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -16,6 +17,8 @@ namespace vo::ui {
 
 // The size of the primary screen (1920x1080 when there is none).
 QSize primary_screen_size();
+// The part of the primary screen windows may use (without task bars), or an empty rectangle.
+QRect primary_screen_available();
 
 // Style sheet of a text in `color` on a transparent background.
 QString label_style(const QString& color);

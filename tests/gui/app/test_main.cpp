@@ -5,9 +5,11 @@
 #include "app/guarded_application.h"
 
 int main(int argc, char** argv) {
-    // Offscreen suffices for these tests; a test command may still choose another platform.
+    // Offscreen on a desktop-sized screen suffices for these tests; a test command may still
+    // choose another platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM",
+                "offscreen:configfile=" VO_SOURCE_DIR "/tests/gui/app/screen-1920x1080.json");
     }
     QApplication app(argc, argv);
     vo::GuardedApplication::apply_dark_appearance(app);

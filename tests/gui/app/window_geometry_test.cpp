@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/window_fit.h"
 #include "app/window_geometry.h"
 
 namespace {
@@ -43,5 +44,65 @@ TEST(GeometryText, FormatRoundTripsThroughParse) {
     }
     EXPECT_EQ(WindowGeometry::format(QRect(-8, 4, 10, 20)), QStringLiteral("10x20+-8+4"));
 }
+
+}  // namespace
+
+namespace {
+
+struct FitCase {
+    const char* name;
+    QRect screen, available;
+    QSize minimum;
+    QRect initial;
+    QRect restored;  // "1200x620+50+50", the default restore place
+};
+
+class WindowFits : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(WindowFits, TheScreensUsableArea) {
+    const FitCase& c = GetParam();
+    EXPECT_EQ(vo::WindowFit::minimum(c.available), c.minimum);
+    const QRect initial = vo::WindowFit::initial(c.screen, c.available);
+    EXPECT_EQ(initial, c.initial);
+    EXPECT_TRUE(c.available.contains(initial));
+    EXPECT_EQ(vo::WindowFit::inside(QRect(50, 50, 1200, 620), c.available), c.restored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, WindowFits,
+    ::testing::Values(
+        // Nothing changes where the window fits: centred on the whole screen, 1200 x 620.
+        FitCase{"desktop",
+                {0, 0, 1920, 1080},
+                {0, 0, 1920, 1040},
+                {1200, 620},
+                {360, 230, 1200, 620},
+                {50, 50, 1200, 620}},
+        FitCase{"laptop_100",
+                {0, 0, 1366, 768},
+                {0, 0, 1366, 728},
+                {1200, 620},
+                {83, 74, 1200, 620},
+                {50, 50, 1200, 620}},
+        // 1366 x 768 at 125 %: about 1093 x 614 points, less a task bar.
+        FitCase{"laptop_125",
+                {0, 0, 1093, 614},
+                {0, 0, 1093, 584},
+                {1093, 584},
+                {0, 0, 1093, 584},
+                {0, 0, 1093, 584}},
+        FitCase{"bar_on_top",
+                {0, 0, 1093, 614},
+                {0, 40, 1093, 574},
+                {1093, 574},
+                {0, 40, 1093, 574},
+                {0, 40, 1093, 574}},
+        FitCase{"scale_200",
+                {0, 0, 960, 540},
+                {0, 0, 960, 540},
+                {960, 540},
+                {0, 0, 960, 540},
+                {0, 0, 960, 540}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
