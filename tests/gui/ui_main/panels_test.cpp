@@ -154,7 +154,7 @@ TEST(ContentAreaTest, StartsAsANewDocumentAndReportsClicks) {
     EXPECT_NE(area.options_panel(), nullptr);
     // The list card takes the larger share of the body, the options card sits to its right.
     EXPECT_GT(area.tree->width(), 2 * area.options_panel()->width() - 100);
-    EXPECT_GT(area.options_panel()->x(),
+    EXPECT_GT(area.options_panel()->mapTo(&area, QPoint(0, 0)).x(),
               area.tree->mapTo(&area, QPoint(area.tree->width(), 0)).x());
 
     struct Row {
