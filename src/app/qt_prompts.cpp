@@ -1,5 +1,7 @@
 #include "app/qt_prompts.h"
 
+#include "app/native_file_dialogs.h"
+
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QMessageBox>
@@ -40,16 +42,19 @@ void list_every_file_for_star_dot_star(QFileDialog& dialog) {
     apply(dialog.selectedNameFilter());
 }
 
-std::optional<QString> run_file_dialog(QFileDialog& dialog) {
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    list_every_file_for_star_dot_star(dialog);
+}  // namespace
+
+QtPrompts::QtPrompts(FileDialogs dialogs)
+    : native_(dialogs == FileDialogs::Platform && platform_has_native_file_dialogs()) {}
+
+std::optional<QString> QtPrompts::run_file_dialog(QFileDialog& dialog) const {
+    dialog.setOption(QFileDialog::DontUseNativeDialog, !native_);
+    if (!native_) list_every_file_for_star_dot_star(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
     return dialog.selectedFiles().constFirst();
 }
-
-}  // namespace
 
 bool QtPrompts::ask_yes_no(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "app/native_file_dialogs.h"
 #include "app/qt_prompts.h"
 
 namespace {
@@ -79,7 +80,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    vo::QtPrompts prompts;
+    vo::QtPrompts prompts{vo::QtPrompts::FileDialogs::Qt};
 };
 
 TEST_F(FileDialogs, AllFilesListsEveryFileAndOpensOneWithoutADot) {
@@ -101,6 +102,32 @@ TEST_F(FileDialogs, AllFilesListsEveryFileAndOpensOneWithoutADot) {
     EXPECT_EQ(as_all, (QStringList{"LEIAME", "macro.json", "notas.txt"}));
     ASSERT_TRUE(chosen);
     EXPECT_EQ(*chosen, dir.filePath("LEIAME"));
+}
+
+TEST_F(FileDialogs, SavingAddsTheDefaultExtension) {
+    when_shown([](QFileDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText("minha macro");
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    const auto chosen =
+        prompts.save_path(nullptr, "Salvar macro", "Vantorix Macro (*.json)", "json");
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, dir.filePath("minha macro.json"));
+}
+
+// Where the platform has no dialogs of its own, the program's default is Qt's dialog too.
+TEST_F(FileDialogs, ThePlatformChoiceIsQtsDialogWhereThereIsNoOther) {
+    if (vo::platform_has_native_file_dialogs())
+        GTEST_SKIP() << "the system's dialog cannot be driven";
+    bool qt_dialog = false;
+    when_shown([&](QFileDialog* dialog) {
+        qt_dialog = dialog->testOption(QFileDialog::DontUseNativeDialog);
+        dialog->reject();
+    });
+    vo::QtPrompts platform;
+    EXPECT_FALSE(platform.open_path(nullptr, "Abrir macro", kFilters));
+    EXPECT_TRUE(qt_dialog);
 }
 
 }  // namespace

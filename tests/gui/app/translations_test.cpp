@@ -70,7 +70,7 @@ DialogTexts save_dialog_texts() {
             texts.buttons << b->text();
         dialog->reject();
     });
-    vo::QtPrompts prompts;
+    vo::QtPrompts prompts{vo::QtPrompts::FileDialogs::Qt};
     prompts.save_path(nullptr, "Salvar macro", "Vantorix Macro (*.json)", "json");
     return texts;
 }
