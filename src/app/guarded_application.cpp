@@ -1,12 +1,12 @@
 #include "app/guarded_application.h"
 
 #include <QPalette>
-#include <QStyleFactory>
 #include <exception>
 #include <iostream>
 
 #include "ui/focus_ring.h"
 #include "ui/palette.h"
+#include "ui/quiet_focus_style.h"
 
 namespace vo {
 
@@ -24,7 +24,7 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void GuardedApplication::apply_dark_appearance(QApplication& app) {
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.setStyle(new ui::QuietFocusStyle);
     const QColor blue(QStringLiteral("#1F6AA5"));
     QPalette p;
     p.setColor(QPalette::Window, QColor(ui::BG_DARK));

@@ -45,11 +45,14 @@ TEST_F(FocusRingTest, FocusGivenBackByTheProgramDrawsNothing) {
 
 TEST_F(FocusRingTest, TabShowsTheRingAroundTheFocusAndAClickHidesIt) {
     bar.btn_record->setFocus(Qt::ActiveWindowFocusReason);
+    const QImage unfocused_play = bar.btn_play->grab().toImage();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QWidget* focused = QApplication::focusWidget();
     ASSERT_EQ(focused, bar.btn_play);
     ASSERT_TRUE(ring.is_shown());
     const QRect around(focused->mapTo(focused->window(), QPoint(0, 0)), focused->size());
+    // Inside the ring the control looks as it does without the focus: no second indicator.
+    EXPECT_EQ(focused->grab().toImage(), unfocused_play);
     EXPECT_TRUE(ring.geometry().contains(around));
     EXPECT_LE(ring.geometry().width(), around.width() + 8) << "close around the control";
 
