@@ -4,7 +4,6 @@
 #include <QStringList>
 
 class QCoreApplication;
-class QTranslator;
 
 namespace vo {
 

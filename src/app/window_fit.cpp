@@ -10,13 +10,12 @@ QSize WindowFit::minimum(const QRect& available) {
 }
 
 QRect WindowFit::initial(const QRect& screen, const QRect& available) {
-    const QRect centred(screen.width() / 2 - PREFERRED.width() / 2,
-                        screen.height() / 2 - PREFERRED.height() / 2, PREFERRED.width(),
-                        PREFERRED.height());
-    if (available.isEmpty() || available.contains(centred)) return centred;
-    return inside(QRect(QPoint(), PREFERRED)
-                      .translated(available.center() - QRect(QPoint(), PREFERRED).center()),
-                  available);
+    QRect window(QPoint(), PREFERRED);
+    window.moveTo(screen.width() / 2 - PREFERRED.width() / 2,
+                  screen.height() / 2 - PREFERRED.height() / 2);
+    if (available.isEmpty() || available.contains(window)) return window;
+    window.moveCenter(available.center());
+    return inside(window, available);
 }
 
 QRect WindowFit::inside(const QRect& wanted, const QRect& available) {

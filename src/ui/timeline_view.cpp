@@ -14,7 +14,7 @@ namespace {
 
 // "#", "Tempo (s)" and "Ação"; "Detalhes" takes the rest of the width.
 constexpr int COLUMN_WIDTHS[] = {50, 100, 140};
-constexpr int FIXED_TOTAL = 50 + 100 + 140;
+constexpr int FIXED_TOTAL = COLUMN_WIDTHS[0] + COLUMN_WIDTHS[1] + COLUMN_WIDTHS[2];
 // Below this "Detalhes" keeps its share and the other columns give way.
 constexpr int DETAILS_MIN = 120;
 
