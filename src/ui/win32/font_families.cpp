@@ -12,7 +12,7 @@ QStringList ui_font_families() {
 
 QStringList symbol_font_families() {
     return {QStringLiteral("Segoe UI Symbol"), QStringLiteral("Segoe UI Emoji"),
-            QStringLiteral("Segoe UI")};
+            QStringLiteral("Segoe UI"), QStringLiteral("Tahoma")};
 }
 
 QStringList mono_font_families() {

@@ -45,9 +45,11 @@ TEST(Fonts, EverySymbolOfTheTextsHasAGlyph) {
 // The toolbar's symbols come from the symbol faces, none left to an unnamed fallback.
 TEST(Fonts, EveryToolbarSymbolHasAGlyphInTheSymbolFaces) {
     const QStringList installed = QFontDatabase::families();
+    const QStringList wanted = vo::ui::symbol_font(18).families();
+    if (none_installed(wanted)) GTEST_SKIP() << kNoneInstalled << wanted.join(", ").toStdString();
     for (char32_t cp : QStringLiteral("＋✎⧉↑↓🗑🧹").toUcs4()) {
         bool found = false;
-        for (const QString& family : vo::ui::symbol_font(18).families())
+        for (const QString& family : wanted)
             found = found ||
                     (installed.contains(family) && QFontMetrics(QFont(family, 10)).inFontUcs4(cp));
         EXPECT_TRUE(found) << "U+" << std::hex << static_cast<unsigned>(cp);

@@ -21,6 +21,15 @@ using vo::QtTranslations;
 
 const QString kSystemDir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
 
+// The folder the program would load the catalogue from, or empty where none has it (a test
+// program under Wine sits outside the deployed folder; Debian has it with qt6-translations-l10n).
+QString catalogue_dir() {
+    for (const QString& dir : QtTranslations::search_dirs())
+        if (QFile::exists(dir + "/qtbase_pt_BR.qm")) return dir;
+    return {};
+}
+const char* const kNoCatalogue = "no qtbase_pt_BR.qm beside this program nor in Qt's folder";
+
 TEST(QtTranslations, LooksBesideTheProgramFirstThenInQtsFolder) {
     EXPECT_EQ(QtTranslations::search_dirs(),
               (QStringList{QCoreApplication::applicationDirPath() + "/translations", kSystemDir}));
@@ -29,8 +38,9 @@ TEST(QtTranslations, LooksBesideTheProgramFirstThenInQtsFolder) {
 TEST(QtTranslations, LoadsFromTheFirstFolderThatHasTheCatalogue) {
     QTemporaryDir empty, beside;
     ASSERT_TRUE(empty.isValid() && beside.isValid());
-    const QString system = kSystemDir + "/qtbase_pt_BR.qm";
-    ASSERT_TRUE(QFile::exists(system)) << "qt6-translations-l10n is not installed";
+    const QString source = catalogue_dir();
+    if (source.isEmpty()) GTEST_SKIP() << kNoCatalogue;
+    const QString system = source + "/qtbase_pt_BR.qm";
     const QString copy = beside.filePath("qtbase_pt_BR.qm");
     ASSERT_TRUE(QFile::copy(system, copy));
 
@@ -38,8 +48,8 @@ TEST(QtTranslations, LoadsFromTheFirstFolderThatHasTheCatalogue) {
         QStringList dirs;
         QString loaded;
     } const cases[] = {
-        {{beside.path(), kSystemDir}, copy},
-        {{empty.path(), kSystemDir}, system},
+        {{beside.path(), source}, copy},
+        {{empty.path(), source}, system},
         {{empty.path()}, QString()},
     };
     for (const Case& c : cases) {
@@ -76,6 +86,7 @@ DialogTexts save_dialog_texts() {
 }
 
 TEST(QtTranslations, TheFileDialogsReadInPortuguese) {
+    if (catalogue_dir().isEmpty()) GTEST_SKIP() << kNoCatalogue;
     ASSERT_FALSE(QtTranslations::install(*qApp).isEmpty());
     const DialogTexts texts = save_dialog_texts();
     EXPECT_EQ(texts.look_in.toStdString(), "Procurar em:");
