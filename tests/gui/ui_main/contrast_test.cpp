@@ -90,8 +90,9 @@ QWidget* segment(Panels& p, const char* label) {
     return p.sidebar._float_size_seg->button(QString::fromUtf8(label));
 }
 
-// The text and fill pairs the Parts leave open. Those they give outright (light text on the
-// record, add and delete buttons; the grey web addresses) are not in this table.
+// The text and fill pairs whose colours were free to choose. Those fixed by the product's own
+// colour rules (light text on the record, add and delete buttons; the grey web addresses) are
+// not in this table.
 const Pair kPairs[] = {
     {"chosen_size_segment", [](Panels& p) { return segment(p, "Médio"); }, true},
     {"other_size_segment", [](Panels& p) { return segment(p, "Grande"); }, true},
