@@ -14,7 +14,7 @@ set(_vo_deploy_list ${CMAKE_BINARY_DIR}/deploy/deploy-files.txt)
 set(_vo_plugins platforms/qwindows.dll imageformats/qico.dll)
 # Qt's own dialog and button texts in Brazilian Portuguese (the .qm files work on any platform).
 set(_vo_qm_dir /usr/share/qt6/translations)
-set(_vo_translations ${_vo_qm_dir}/qt_pt_BR.qm ${_vo_qm_dir}/qtbase_pt_BR.qm)
+set(_vo_translations ${_vo_qm_dir}/qtbase_pt_BR.qm)
 
 set(_vo_search ${VO_MINGW_RUNTIME_DIRS} ${VO_QT_MINGW_PREFIX}/bin)
 add_custom_command(OUTPUT ${_vo_deploy_list}
