@@ -17,19 +17,18 @@ void GripHandle::paintEvent(QPaintEvent*) {
     opt.initFrom(this);
     style()->drawPrimitive(QStyle::PE_Widget, &opt, &p, this);  // the style sheet's background
 
-    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(color_);
-    // Dots scale with the font: about a fifth of its height, as far apart as they are wide.
-    const qreal em = QFontMetricsF(font()).height();
-    const qreal d = std::max<qreal>(2.0, em / 5.5);
-    const qreal gap = d * 1.1;
-    const QPointF c = QRectF(rect()).center();
+    // Dots scale with the font: about a fifth of its height, as far apart as they are wide. Whole
+    // pixels, on the pixel grid, and only large dots smoothed: a smoothed 3 px dot is a smudge.
+    const int d = std::max(3, qRound(QFontMetricsF(font()).height() / 5.0));
+    p.setRenderHint(QPainter::Antialiasing, d >= 5);
+    const int gap = d;
+    const int left = (width() - (2 * d + gap)) / 2;
+    const int top = (height() - (3 * d + 2 * gap)) / 2;
     for (int col = 0; col < 2; ++col)
-        for (int row = -1; row <= 1; ++row) {
-            const QPointF at(c.x() + (col == 0 ? -1 : 1) * (d + gap) / 2, c.y() + row * (d + gap));
-            p.drawEllipse(at, d / 2, d / 2);
-        }
+        for (int row = 0; row < 3; ++row)
+            p.drawEllipse(QRect(left + col * (d + gap), top + row * (d + gap), d, d));
 }
 
 }  // namespace vo::ui
