@@ -66,7 +66,13 @@ MacroApp::MacroApp(QWidget* master, std::function<void()> on_ready_callback, Mac
                                                .play = [this] { play_macro(); },
                                                .stop = [this] { stop_sequence(); }}),
       recorder_(events, action_queue, options.ignore_hotkeys, listener_factory_),
-      clock_(env.clock ? env.clock : std::make_shared<SteadyPlaybackClock>()) {
+      clock_(env.clock ? env.clock : std::make_shared<SteadyPlaybackClock>()),
+      reports_({.pass = [this](const QString& label) { on_pass_started(label); },
+                .progress =
+                    [this](double fraction, const QString& text) {
+                        if (content) content->options_panel()->set_progress(fraction, text);
+                    },
+                .finished = [this] { on_playback_finished(); }}) {
     // 1. Invisible until the start-up window reveals it.
     on_ready = std::move(on_ready_callback);
     setWindowOpacity(0.0);
@@ -106,8 +112,7 @@ MacroApp::MacroApp(QWidget* master, std::function<void()> on_ready_callback, Mac
         synth_error_ = QString::fromUtf8(e.what());
     }
     if (input_ctrl) {
-        PlaybackObserver& observer = *this;
-        player_ = std::make_unique<Player>(events, *input_ctrl, observer, *clock_);
+        player_ = std::make_unique<Player>(events, *input_ctrl, reports_, *clock_);
     }
 
     // 7. The action pump, every 20 ms from now on.
@@ -276,7 +281,7 @@ QWidget* MacroApp::_build_sidebar() {
     sidebar = side;
     connect(side, &Sidebar::recordClicked, this, [this] { toggle_recording(); });
     connect(side, &Sidebar::playClicked, this, [this] { play_macro(); });
-    connect(side, &Sidebar::stopClicked, this, [this] { action_queue.push("stop"); });
+    connect(side, &Sidebar::stopClicked, this, [this] { request_stop(); });
     connect(side, &Sidebar::newClicked, this, [this] { new_macro(); });
     connect(side, &Sidebar::openClicked, this, [this] { load_macro(); });
     connect(side, &Sidebar::saveClicked, this, [this] { save_macro(); });
@@ -487,6 +492,11 @@ void MacroApp::process_queue() {
     pump_.run_once();
 }
 
+void MacroApp::request_stop() {
+    if (player_) player_->stop();
+    action_queue.push("stop");
+}
+
 void MacroApp::stop_sequence() {
     // During a playback this only requests the stop: the playback restores the window itself
     // when its thread ends.
@@ -497,7 +507,10 @@ void MacroApp::stop_sequence() {
 
 void MacroApp::_install_hotkeys() {
     _hk_listener = std::make_unique<HotkeyListener>(
-        action_queue, [this] { return is_playing(); }, listener_factory_);
+        action_queue, [this] { return is_playing(); }, listener_factory_,
+        [this] {
+            if (player_) player_->stop();
+        });
     try {
         _hk_listener->start();
     } catch (const std::exception& e) {
@@ -606,43 +619,25 @@ void MacroApp::toggle_pause() {
     _update_floating_pause();
 }
 
-void MacroApp::on_pass_started(std::int64_t, const std::string& label) {
-    _ui([this] { _update_floating_count(); });
-    _set_status(QStringLiteral("▶ Reproduzindo — %1").arg(QString::fromStdString(label)), ACCENT);
+void MacroApp::on_pass_started(const QString& label) {
+    _update_floating_count();
+    // A pause asked for between passes holds the next one: its status stands.
+    if (!is_paused()) show_status(QStringLiteral("▶ Reproduzindo — %1").arg(label), ACCENT);
 }
 
-void MacroApp::on_record_replayed(std::size_t replayed, std::size_t total,
-                                  const std::string& label) {
-    const double fraction =
-        total ? static_cast<double>(replayed) / static_cast<double>(total) : 0.0;
-    const QString text = QStringLiteral("Evento %1/%2 — %3")
-                             .arg(replayed)
-                             .arg(total)
-                             .arg(QString::fromStdString(label));
-    _ui([this, fraction, text] {
-        if (content) {
-            content->options_panel()->set_progress(fraction, text);
-        }
-    });
-}
-
-void MacroApp::on_finished() {
-    _ui([this] {
-        _update_floating_count();
-        if (content) {
-            content->options_panel()->set_progress(0.0, QStringLiteral("—"));
-        }
-    });
-    _set_status(QStringLiteral("Reprodução finalizada."), TXT_MUTED);
-    // Posted: by the time it runs a new recording or playback may have begun, with its own bar
-    // and a minimised window that it must keep.
-    _ui([this] {
-        if (is_recording() || is_playing()) return;
-        _hide_floating();
-        _do_restore();
-        QTimer::singleShot(100, this, [this] {
-            if (!is_recording() && !is_playing()) _do_restore();
-        });
+void MacroApp::on_playback_finished() {
+    _update_floating_count();
+    if (content) {
+        content->options_panel()->set_progress(0.0, QStringLiteral("—"));
+    }
+    show_status(QStringLiteral("Reprodução finalizada."), TXT_MUTED);
+    // A new recording or playback may have begun since, with its own bar and a minimised window
+    // that it must keep.
+    if (is_recording() || is_playing()) return;
+    _hide_floating();
+    _do_restore();
+    QTimer::singleShot(100, this, [this] {
+        if (!is_recording() && !is_playing()) _do_restore();
     });
 }
 
@@ -789,7 +784,7 @@ void MacroApp::_show_floating(const QString& mode) {
     auto* bar = new FloatingBar(play ? FloatingBar::Mode::Play : FloatingBar::Mode::Record,
                                 float_size, where, this);
     connect(bar, &FloatingBar::pauseClicked, this, [this] { action_queue.push("toggle_pause"); });
-    connect(bar, &FloatingBar::stopClicked, this, [this] { action_queue.push("stop"); });
+    connect(bar, &FloatingBar::stopClicked, this, [this] { request_stop(); });
     connect(bar, &FloatingBar::moved, this,
             [this](QPoint p) { float_pos = std::make_pair(p.x(), p.y()); });
     floating = bar;

@@ -17,6 +17,7 @@
 #include <thread>
 #include <utility>
 
+#include "app/playback_reports.h"
 #include "input/action_pump.h"
 #include "input/action_queue.h"
 #include "input/hotkey_listener.h"
@@ -27,7 +28,6 @@
 #include "platform/input_listener.h"
 #include "platform/input_synthesizer.h"
 #include "playback/playback_clock.h"
-#include "playback/playback_observer.h"
 #include "playback/player.h"
 #include "ui/palette.h"
 #include "ui/prompts.h"
@@ -65,7 +65,7 @@ struct MacroAppEnv {
 
 // The working window and the owner of the program's state. For the window manager it is a top-level
 // window of its own; it is destroyed together with its master, the start-up window.
-class MacroApp final : public QWidget, private PlaybackObserver {
+class MacroApp final : public QWidget {
     Q_OBJECT
 
 public:
@@ -178,12 +178,12 @@ protected:
 private:
     // The screen area the window and its frame may take.
     QRect usable_area() const;
-    // Playback reports, on the playback thread.
-    void on_pass_started(std::int64_t pass, const std::string& label) override;
-    void on_record_replayed(std::size_t replayed, std::size_t total,
-                            const std::string& label) override;
-    void on_finished() override;
+    // Playback reports, on the UI thread.
+    void on_pass_started(const QString& label);
+    void on_playback_finished();
 
+    // A stop from a button: the player hears it at once, the rest waits for the pump.
+    void request_stop();
     // What the "stop" word does: stop a playback, stop a recording, bring the window back.
     void stop_sequence();
     // The status line's change itself, on the UI thread.
@@ -212,6 +212,8 @@ private:
     QString hotkey_error_;
     QString synth_error_;
     std::shared_ptr<PlaybackClock> clock_;
+    // Outlives the player, whose thread reports to it.
+    PlaybackReports reports_;
     std::unique_ptr<Player> player_;
     bool closing_ = false;
 

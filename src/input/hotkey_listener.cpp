@@ -3,13 +3,17 @@
 #include <string>
 #include <utility>
 
+#include "input/action_words.h"
 #include "input/hotkeys.h"
 
 namespace vo {
 
 HotkeyListener::HotkeyListener(ActionQueue& queue, std::function<bool()> is_playing,
-                               ListenerFactory factory)
-    : queue_(queue), is_playing_(std::move(is_playing)), factory_(std::move(factory)) {}
+                               ListenerFactory factory, std::function<void()> on_stop)
+    : queue_(queue),
+      is_playing_(std::move(is_playing)),
+      factory_(std::move(factory)),
+      on_stop_(std::move(on_stop)) {}
 
 HotkeyListener::~HotkeyListener() {
     stop();
@@ -46,7 +50,10 @@ void HotkeyListener::_on_hotkey(const Key& key) noexcept {
         if (!_is_hotkey(key)) return;
         // Only F9 depends on it.
         const bool playing = key.is(SpecialKey::F9) && is_playing_ && is_playing_();
-        if (auto word = hotkey_word(key, playing)) queue_.push(std::string(*word));
+        const auto word = hotkey_word(key, playing);
+        if (!word) return;
+        if (*word == action_words::stop && on_stop_) on_stop_();
+        queue_.push(std::string(*word));
     } catch (...) {
     }
 }

@@ -12,9 +12,12 @@ namespace vo {
 // the action word of each hot-key.
 class HotkeyListener {
 public:
-    // is_playing is read on the listener thread at each press.
+    // is_playing is read on the listener thread at each press. on_stop, when given, is called
+    // on the listener thread at a stop key, before its word is queued: a stop must not wait
+    // for the UI thread, which a playback may be keeping busy.
     HotkeyListener(ActionQueue& queue, std::function<bool()> is_playing,
-                   ListenerFactory factory = default_listener_factory());
+                   ListenerFactory factory = default_listener_factory(),
+                   std::function<void()> on_stop = {});
     HotkeyListener(const HotkeyListener&) = delete;
     HotkeyListener& operator=(const HotkeyListener&) = delete;
     ~HotkeyListener();
@@ -33,6 +36,7 @@ private:
     ActionQueue& queue_;
     std::function<bool()> is_playing_;
     ListenerFactory factory_;
+    std::function<void()> on_stop_;
     std::unique_ptr<platform::InputListener> listener_;
 };
 

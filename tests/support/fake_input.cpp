@@ -150,7 +150,7 @@ void FakeSynthesizer::record(SynthCall call) {
         fail_.erase(failing);
         throw std::runtime_error("fake synthesiser failure");
     }
-    calls_.push_back(std::move(call));
+    if (count_++ < keep_) calls_.push_back(std::move(call));
 }
 
 void FakeSynthesizer::move_pointer(int x, int y) {
@@ -203,9 +203,20 @@ std::vector<std::string> FakeSynthesizer::texts() const {
     return out;
 }
 
+std::size_t FakeSynthesizer::call_count() const {
+    std::lock_guard lock(mutex_);
+    return count_;
+}
+
+void FakeSynthesizer::keep_at_most(std::size_t n) {
+    std::lock_guard lock(mutex_);
+    keep_ = n;
+}
+
 void FakeSynthesizer::clear() {
     std::lock_guard lock(mutex_);
     calls_.clear();
+    count_ = 0;
 }
 
 void FakeSynthesizer::fail_next(SynthCall::Kind kind) {

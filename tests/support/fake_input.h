@@ -99,6 +99,10 @@ public:
 
     std::vector<SynthCall> calls() const;
     std::vector<std::string> texts() const;
+    // Every call made, kept or not.
+    std::size_t call_count() const;
+    // Keeps only the first n calls (counting the rest), for floods of millions.
+    void keep_at_most(std::size_t n);
     void clear();
     // The next call of this kind throws.
     void fail_next(SynthCall::Kind kind);
@@ -109,6 +113,8 @@ private:
     std::function<Clock::time_point()> clock_;
     mutable std::mutex mutex_;
     std::vector<SynthCall> calls_;
+    std::size_t count_ = 0;
+    std::size_t keep_ = static_cast<std::size_t>(-1);
     std::vector<SynthCall::Kind> fail_;
 };
 

@@ -489,7 +489,8 @@ TEST_F(Operations, F9PausesAndResumesAndTheBarCaptionFollows) {
     EXPECT_EQ(h.synth->texts(), std::vector<std::string>{"move 5,6"});
 }
 
-TEST_F(Operations, TheBarsButtonsOnlyQueueWords) {
+// The pause button only queues its word; the stop button also stops the player at once.
+TEST_F(Operations, TheBarsButtonsQueueWordsAndTheStopAlsoReachesThePlayerAtOnce) {
     start(true);
     app->events.append(MacroEvent::move(1.0, 5, 6));
     gate.hold_at(*h.clock, 0.5);
@@ -505,9 +506,9 @@ TEST_F(Operations, TheBarsButtonsOnlyQueueWords) {
 
     app->floating->stop_button()->click();
     EXPECT_EQ(queued(), std::vector<std::string>{"stop"});
-    EXPECT_TRUE(app->is_paused());
-    app->process_queue();
+    EXPECT_TRUE(app->is_playing());
     EXPECT_FALSE(app->is_paused());  // the stop lifts the pause
+    app->process_queue();
     EXPECT_EQ(status_text(*app), QStringLiteral("Parando reprodução…"));
     gate.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !app->is_playing() && !app->floating; }, 5000));
@@ -524,6 +525,59 @@ TEST_F(Operations, TheBarsButtonsOnlyQueueWords) {
     app->process_queue();
     EXPECT_FALSE(app->is_recording());
 }
+
+// An auto-clicker set-up: every record at 0.0, endless passes, no pause between them. The
+// player reports far faster than the window can show; a stop from any source still reaches it
+// at once, without waiting for the pump, and the window comes back.
+enum class StopSource { Esc, F10, Bar, Sidebar };
+
+std::string stop_source_name(StopSource source) {
+    static const char* const names[] = {"esc", "f10", "bar", "sidebar"};
+    return names[static_cast<int>(source)];
+}
+
+class StopUnderAFlood : public Operations, public ::testing::WithParamInterface<StopSource> {};
+
+TEST_P(StopUnderAFlood, ReachesThePlayerAtOnceAndTheWindowComesBack) {
+    start();
+    h.synth->keep_at_most(1000);
+    for (bool down : {true, false}) app->events.append(MacroEvent::click(0.0, 3, 4, "left", down));
+    app->opt_infinite_loop.set(true);
+    app->opt_loop_delay.set_text("0");
+    app->play_macro();
+    ASSERT_TRUE(app->is_playing());
+    QTest::qWait(300);  // the flood runs while the window goes on handling events
+    ASSERT_TRUE(app->is_playing());
+    ASSERT_GT(h.synth->call_count(), 1000u);
+
+    switch (GetParam()) {
+        case StopSource::Esc:
+            press(h.hotkeys(), SpecialKey::Esc);
+            break;
+        case StopSource::F10:
+            press(h.hotkeys(), SpecialKey::F10);
+            break;
+        case StopSource::Bar:
+            app->floating->stop_button()->click();
+            break;
+        case StopSource::Sidebar:
+            app->sidebar->btn_stop->click();
+            break;
+    }
+    // No pump run and no event handled: the stop went straight to the player.
+    const auto deadline = std::chrono::steady_clock::now() + 1s;
+    while (app->is_playing() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_FALSE(app->is_playing());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->floating && !app->_is_minimized; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return status_text(*app) == QStringLiteral("Reprodução finalizada."); }, 5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, StopUnderAFlood,
+                         ::testing::Values(StopSource::Esc, StopSource::F10, StopSource::Bar,
+                                           StopSource::Sidebar),
+                         [](const auto& info) { return stop_source_name(info.param); });
 
 class CloseDuringPlayback : public Operations, public ::testing::WithParamInterface<bool> {};
 

@@ -91,5 +91,21 @@ TEST(HotkeyListener, AFailingIsPlayingCheckQueuesNothingAndAFailedStartLeavesNot
     EXPECT_EQ(queue.try_pop(), "toggle_record");
 }
 
+TEST(HotkeyListener, StopKeysCallOnStopOnTheListenerThreadBeforeQueueingTheirWord) {
+    testing::FakeListenerHub hub;
+    ActionQueue queue;
+    // on_stop leaves a mark in the queue, so the order of calls and pushes shows.
+    HotkeyListener hotkeys(
+        queue, [] { return true; }, hub.factory(), [&] { queue.push("on_stop"); });
+    hotkeys.start();
+    const auto now = testing::Clock::now();
+    for (auto key : {SpecialKey::F8, SpecialKey::F9, SpecialKey::Esc, SpecialKey::F10})
+        hub.listener(0)->emit_key_press(Key::special(key), now);
+    for (const char* expected :
+         {"toggle_record", "toggle_pause", "on_stop", "stop", "on_stop", "stop"})
+        EXPECT_EQ(queue.try_pop(), expected);
+    EXPECT_FALSE(queue.try_pop());
+}
+
 }  // namespace
 }  // namespace vo
