@@ -61,9 +61,15 @@ MacroApp::MacroApp(QWidget* master, std::function<void()> on_ready_callback, Mac
       master_(master),
       init_pauses_(env.init_pauses),
       listener_factory_(env.listener_factory ? env.listener_factory : default_listener_factory()),
-      pump_(action_queue, ActionPump::Handlers{.toggle_record = [this] { toggle_recording(); },
+      pump_(action_queue, ActionPump::Handlers{.toggle_record =
+                                                   [this] {
+                                                       if (!questions_open_) toggle_recording();
+                                                   },
                                                .toggle_pause = [this] { toggle_pause(); },
-                                               .play = [this] { play_macro(); },
+                                               .play =
+                                                   [this] {
+                                                       if (!questions_open_) play_macro();
+                                                   },
                                                .stop = [this] { stop_sequence(); }}),
       recorder_(events, action_queue, options.ignore_hotkeys, listener_factory_),
       clock_(env.clock ? env.clock : std::make_shared<SteadyPlaybackClock>()),
@@ -532,12 +538,24 @@ void MacroApp::toggle_recording() {
     }
 }
 
+bool MacroApp::ask_yes_no(const QString& title, const QString& text) {
+    struct Open {
+        int& count;
+        explicit Open(int& c) : count(++c) {}
+        ~Open() { --count; }
+    } open{questions_open_};
+    return prompts_->ask_yes_no(this, title, text);
+}
+
 void MacroApp::_start_recording() {
     if (dirty && events.size() > 0 &&
-        !prompts_->ask_yes_no(
-            this, QStringLiteral("Substituir macro?"),
-            QStringLiteral(
-                "Existem alterações não salvas. Deseja descartar e gravar um novo macro?"))) {
+        !ask_yes_no(QStringLiteral("Substituir macro?"),
+                    QStringLiteral(
+                        "Existem alterações não salvas. Deseja descartar e gravar um novo macro?"))) {
+        return;
+    }
+    // Something may have started while the question was open.
+    if (is_recording() || is_playing()) {
         return;
     }
     try {

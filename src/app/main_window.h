@@ -182,6 +182,9 @@ private:
     void on_pass_started(const QString& label);
     void on_playback_finished();
 
+    // A Yes/No question. Its box runs an event loop of its own, in which the pump goes on
+    // running: its play and record words are dropped meanwhile.
+    bool ask_yes_no(const QString& title, const QString& text);
     // A stop from a button: the player hears it at once, the rest waits for the pump.
     void request_stop();
     // What the "stop" word does: stop a playback, stop a recording, bring the window back.
@@ -216,6 +219,7 @@ private:
     PlaybackReports reports_;
     std::unique_ptr<Player> player_;
     bool closing_ = false;
+    int questions_open_ = 0;
 
     std::mutex worker_mutex_;
     std::condition_variable worker_wake_;

@@ -1,5 +1,7 @@
 #include "scripted_prompts.h"
 
+#include <utility>
+
 namespace vo::test {
 
 namespace {
@@ -31,6 +33,10 @@ std::optional<QString> take_path(std::deque<std::optional<QString>>& queue, int&
 
 }  // namespace
 
+void ScriptedPrompts::opened() {
+    if (auto fn = std::exchange(while_open, nullptr)) fn();
+}
+
 std::vector<ScriptedPrompts::Call> ScriptedPrompts::calls_of(Kind kind) const {
     std::vector<Call> out;
     for (const Call& c : calls) {
@@ -43,26 +49,31 @@ std::vector<ScriptedPrompts::Call> ScriptedPrompts::calls_of(Kind kind) const {
 
 bool ScriptedPrompts::ask_yes_no(QWidget*, const QString& title, const QString& text) {
     calls.push_back({Kind::YesNo, title, text, {}});
+    opened();
     return take(yes_no_answers, false, unanswered);
 }
 
 ui::Prompts::Answer ScriptedPrompts::ask_yes_no_cancel(QWidget*, const QString& title,
                                                        const QString& text) {
     calls.push_back({Kind::YesNoCancel, title, text, {}});
+    opened();
     return take(yes_no_cancel_answers, Answer::Cancel, unanswered);
 }
 
 void ScriptedPrompts::info(QWidget*, const QString& title, const QString& text) {
     calls.push_back({Kind::Info, title, text, {}});
+    opened();
 }
 
 void ScriptedPrompts::error(QWidget*, const QString& title, const QString& text) {
     calls.push_back({Kind::Error, title, text, {}});
+    opened();
 }
 
 std::optional<QString> ScriptedPrompts::open_path(QWidget*, const QString& title,
                                                   const QString& filters) {
     calls.push_back({Kind::OpenPath, title, filters, {}});
+    opened();
     return take_path(open_answers, unanswered);
 }
 
@@ -70,6 +81,7 @@ std::optional<QString> ScriptedPrompts::save_path(QWidget*, const QString& title
                                                   const QString& filters,
                                                   const QString& default_suffix) {
     calls.push_back({Kind::SavePath, title, filters, default_suffix});
+    opened();
     return take_path(save_answers, unanswered);
 }
 

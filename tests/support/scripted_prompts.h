@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
 
     std::vector<Call> calls;
     int unanswered = 0;
+    // Runs once inside the next box before it is answered, as the events handled by a real
+    // box's own event loop would.
+    std::function<void()> while_open;
 
     // The calls of one kind, in order.
     std::vector<Call> calls_of(Kind kind) const;
@@ -41,6 +45,9 @@ public:
                                      const QString& filters) override;
     std::optional<QString> save_path(QWidget* parent, const QString& title, const QString& filters,
                                      const QString& default_suffix) override;
+
+private:
+    void opened();
 };
 
 }  // namespace vo::test

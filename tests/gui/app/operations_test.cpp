@@ -279,6 +279,46 @@ TEST_F(Operations, DecliningToReplaceTheMacroChangesNothingAndStartsNoListener) 
     EXPECT_EQ(app->events.size(), 0u);
 }
 
+// The replace question runs an event loop of its own, in which the pump goes on running.
+struct UnderTheBox {
+    const char* name;
+    bool f9, f8, play_directly;  // what happens while the box is open
+    bool playing, recording;     // after "Sim"
+};
+
+class ReplaceQuestion : public Operations, public ::testing::WithParamInterface<UnderTheBox> {};
+
+TEST_P(ReplaceQuestion, NeverLetsARecordingAndAPlaybackRunTogether) {
+    const UnderTheBox& c = GetParam();
+    start();
+    long_macro();
+    app->dirty = true;
+    h.prompts->yes_no_answers.push_back(true);
+    h.prompts->while_open = [&] {
+        if (c.f9) press(h.hotkeys(), SpecialKey::F9);
+        if (c.f8) press(h.hotkeys(), SpecialKey::F8);
+        app->process_queue();
+        if (c.play_directly) app->play_macro();
+    };
+    press(h.hotkeys(), SpecialKey::F8);
+    app->process_queue();
+
+    EXPECT_EQ(h.prompts->calls_of(Kind::YesNo).size(), 1u);  // no second box inside the first
+    EXPECT_EQ(app->is_playing(), c.playing);
+    EXPECT_EQ(app->is_recording(), c.recording);
+    app->stop_playback();
+    app->_stop_recording();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->is_playing(); }, 5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplaceQuestion,
+    ::testing::Values(UnderTheBox{"f9_is_ignored", true, false, false, false, true},
+                      UnderTheBox{"f8_is_ignored", false, true, false, false, true},
+                      UnderTheBox{"a_playback_started_meanwhile_keeps_the_recording_off", false,
+                                  false, true, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Operations, ARecordingShowsItsStateAndStoppingPutsEverythingBack) {
     start();
     app->events.append(MacroEvent::move(0.1, 1, 1));
