@@ -469,8 +469,10 @@ void MacroApp::_on_close() {
     }
     _do_restore();
     if (dirty && events.size() > 0) {
-        switch (prompts_->ask_yes_no_cancel(this, QStringLiteral("Sair"),
-                                            QStringLiteral("Salvar alterações antes de sair?"))) {
+        switch (in_box([this] {
+            return prompts_->ask_yes_no_cancel(this, QStringLiteral("Sair"),
+                                               QStringLiteral("Salvar alterações antes de sair?"));
+        })) {
             case Prompts::Answer::Cancel:
                 return;
             case Prompts::Answer::Yes:
@@ -538,20 +540,13 @@ void MacroApp::toggle_recording() {
     }
 }
 
-bool MacroApp::ask_yes_no(const QString& title, const QString& text) {
-    struct Open {
-        int& count;
-        explicit Open(int& c) : count(++c) {}
-        ~Open() { --count; }
-    } open{questions_open_};
-    return prompts_->ask_yes_no(this, title, text);
-}
-
 void MacroApp::_start_recording() {
-    if (dirty && events.size() > 0 &&
-        !ask_yes_no(QStringLiteral("Substituir macro?"),
-                    QStringLiteral(
-                        "Existem alterações não salvas. Deseja descartar e gravar um novo macro?"))) {
+    if (dirty && events.size() > 0 && !in_box([this] {
+            return prompts_->ask_yes_no(
+                this, QStringLiteral("Substituir macro?"),
+                QStringLiteral(
+                    "Existem alterações não salvas. Deseja descartar e gravar um novo macro?"));
+        })) {
         return;
     }
     // Something may have started while the question was open.
@@ -861,12 +856,22 @@ void MacroApp::_show_about() {
 
 // --- Documents -------------------------------------------------------------------------------
 
+bool MacroApp::refuse_while_busy(const QString& before) {
+    if (!is_recording() && !is_playing()) return false;
+    _set_status(QStringLiteral("Pare a gravação/reprodução antes de %1.").arg(before), WARN);
+    return true;
+}
+
 void MacroApp::new_macro() {
-    if (dirty && events.size() > 0 &&
-        !prompts_->ask_yes_no(this, QStringLiteral("Novo macro"),
-                              QStringLiteral("Descartar alterações não salvas?"))) {
+    const QString before = QStringLiteral("criar um novo macro");
+    if (refuse_while_busy(before)) return;
+    if (dirty && events.size() > 0 && !in_box([this] {
+            return prompts_->ask_yes_no(this, QStringLiteral("Novo macro"),
+                                        QStringLiteral("Descartar alterações não salvas?"));
+        })) {
         return;
     }
+    if (refuse_while_busy(before)) return;
     events.reset();
     current_file.reset();
     dirty = false;
@@ -875,13 +880,17 @@ void MacroApp::new_macro() {
 }
 
 void MacroApp::load_macro() {
-    if (dirty && events.size() > 0 &&
-        !prompts_->ask_yes_no(this, QStringLiteral("Abrir"),
-                              QStringLiteral("Descartar alterações não salvas?"))) {
+    const QString before = QStringLiteral("abrir um macro");
+    if (refuse_while_busy(before)) return;
+    if (dirty && events.size() > 0 && !in_box([this] {
+            return prompts_->ask_yes_no(this, QStringLiteral("Abrir"),
+                                        QStringLiteral("Descartar alterações não salvas?"));
+        })) {
         return;
     }
-    const auto chosen = prompts_->open_path(this, QStringLiteral("Abrir macro"), kOpenFilters);
-    if (!chosen) {
+    const auto chosen = in_box(
+        [this] { return prompts_->open_path(this, QStringLiteral("Abrir macro"), kOpenFilters); });
+    if (!chosen || refuse_while_busy(before)) {
         return;
     }
     const std::filesystem::path path = to_path(*chosen);
@@ -902,6 +911,7 @@ void MacroApp::load_macro() {
 }
 
 void MacroApp::save_macro() {
+    if (refuse_while_busy(QStringLiteral("salvar"))) return;
     if (!current_file) {
         save_macro_as();
         return;
@@ -910,13 +920,16 @@ void MacroApp::save_macro() {
 }
 
 void MacroApp::save_macro_as() {
+    if (refuse_while_busy(QStringLiteral("salvar"))) return;
     if (events.size() == 0) {
         prompts_->info(this, QStringLiteral("Salvar"),
                        QStringLiteral("Não há eventos para salvar."));
         return;
     }
-    const auto chosen = prompts_->save_path(this, QStringLiteral("Salvar macro"), kMacroFilter,
-                                            QStringLiteral("json"));
+    const auto chosen = in_box([this] {
+        return prompts_->save_path(this, QStringLiteral("Salvar macro"), kMacroFilter,
+                                   QStringLiteral("json"));
+    });
     if (!chosen) {
         return;
     }

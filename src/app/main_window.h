@@ -182,9 +182,20 @@ private:
     void on_pass_started(const QString& label);
     void on_playback_finished();
 
-    // A Yes/No question. Its box runs an event loop of its own, in which the pump goes on
-    // running: its play and record words are dropped meanwhile.
-    bool ask_yes_no(const QString& title, const QString& text);
+    // Shows a box or a dialog. Its event loop goes on running the pump, whose play and record
+    // words are dropped meanwhile.
+    template <typename Show>
+    auto in_box(Show&& show) {
+        struct Open {
+            int& count;
+            explicit Open(int& c) : count(++c) {}
+            ~Open() { --count; }
+        } open{questions_open_};
+        return show();
+    }
+    // True, with a status message, while a recording or a playback runs: the recorder and the
+    // player go on with the timeline they have, so the document must stay.
+    bool refuse_while_busy(const QString& before);
     // A stop from a button: the player hears it at once, the rest waits for the pump.
     void request_stop();
     // What the "stop" word does: stop a playback, stop a recording, bring the window back.

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "app_harness.h"
@@ -318,6 +319,86 @@ INSTANTIATE_TEST_SUITE_P(
                       UnderTheBox{"a_playback_started_meanwhile_keeps_the_recording_off", false,
                                   false, true, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// New, Open, Save and Save as while a recording or a playback runs: the recorder and the player
+// go on with the timeline they have, so the document is left alone.
+struct BusyCommand {
+    const char* name;
+    void (MacroApp::*command)();
+    QString status;
+};
+
+class DocumentCommandWhileBusy
+    : public Operations,
+      public ::testing::WithParamInterface<std::tuple<BusyCommand, bool>> {};
+
+TEST_P(DocumentCommandWhileBusy, IsRefusedWithAStatusMessage) {
+    const auto& [c, recording] = GetParam();
+    start();
+    long_macro();
+    const auto opened = h.file("other.json");
+    vo::test::write_text(opened, R"({"events": [{"type": "move", "time": 0.5, "x": 1, "y": 2}]})");
+    h.prompts->open_answers.push_back(QString::fromStdString(opened.string()));
+    h.prompts->save_answers.push_back(QString::fromStdString(h.file("saved.json").string()));
+    if (recording) {
+        record_by_hotkey();
+    } else {
+        app->play_macro();
+        ASSERT_TRUE(app->is_playing());
+        // The pass's own status first, so that it does not come after the one looked at.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return status_text(*app).startsWith(QStringLiteral("▶ Reproduzindo")); }, 5000));
+    }
+    const auto list = app->events.current();
+
+    (app->*c.command)();
+
+    EXPECT_TRUE(h.prompts->calls.empty());
+    EXPECT_EQ(app->events.current(), list);
+    EXPECT_FALSE(app->current_file);
+    EXPECT_FALSE(std::filesystem::exists(h.file("saved.json")));
+    EXPECT_EQ(app->is_recording(), recording);
+    EXPECT_EQ(app->is_playing(), !recording);
+    EXPECT_EQ(status_text(*app), c.status);
+    EXPECT_EQ(status_color(*app), vo::ui::WARN);
+    app->stop_playback();
+    app->_stop_recording();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->is_playing(); }, 5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DocumentCommandWhileBusy,
+    ::testing::Combine(
+        ::testing::Values(
+            BusyCommand{"new", &MacroApp::new_macro,
+                        QStringLiteral("Pare a gravação/reprodução antes de criar um novo macro.")},
+            BusyCommand{"open", &MacroApp::load_macro,
+                        QStringLiteral("Pare a gravação/reprodução antes de abrir um macro.")},
+            BusyCommand{"save", &MacroApp::save_macro,
+                        QStringLiteral("Pare a gravação/reprodução antes de salvar.")},
+            BusyCommand{"save_as", &MacroApp::save_macro_as,
+                        QStringLiteral("Pare a gravação/reprodução antes de salvar.")}),
+        ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "_recording" : "_playing");
+    });
+
+// The open dialog runs an event loop of its own too: F8 pressed under it starts nothing.
+TEST_F(Operations, F8UnderTheOpenDialogStartsNoRecording) {
+    start();
+    const auto opened = h.file("other.json");
+    vo::test::write_text(opened, R"({"events": [{"type": "move", "time": 0.5, "x": 1, "y": 2}]})");
+    h.prompts->open_answers.push_back(QString::fromStdString(opened.string()));
+    h.prompts->while_open = [&] {
+        press(h.hotkeys(), SpecialKey::F8);
+        app->process_queue();
+    };
+    app->load_macro();
+    EXPECT_FALSE(app->is_recording());
+    EXPECT_EQ(app->current_file, opened);
+    EXPECT_EQ(app->events.size(), 1u);
+}
 
 TEST_F(Operations, ARecordingShowsItsStateAndStoppingPutsEverythingBack) {
     start();
