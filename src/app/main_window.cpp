@@ -960,6 +960,7 @@ void MacroApp::_load_config() {
     FloatBarSettings bar;
     bar.size = float_size;
     bar.pos = float_pos;
+    settings_loaded_ = true;
     load_settings(settings_file(), options, bar);
     float_pos = bar.pos;
     if (bar.size == "small" || bar.size == "medium" || bar.size == "large") {
@@ -973,6 +974,9 @@ void MacroApp::_load_config() {
 }
 
 void MacroApp::_save_config() {
+    if (!settings_loaded_) {
+        return;
+    }
     try {
         if (floating && floating->isVisible()) {
             float_pos = std::make_pair(floating->x(), floating->y());

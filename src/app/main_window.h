@@ -230,6 +230,9 @@ private:
     PlaybackReports reports_;
     std::unique_ptr<Player> player_;
     bool closing_ = false;
+    // Set once the settings file has been read: until then saving would put the defaults over
+    // the user's file.
+    bool settings_loaded_ = false;
     int questions_open_ = 0;
 
     std::mutex worker_mutex_;

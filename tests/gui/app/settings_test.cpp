@@ -63,6 +63,18 @@ TEST(Settings, BarSizeAndPositionAreRead) {
     EXPECT_EQ(app.float_pos, std::make_pair(100, -20));
 }
 
+TEST(Settings, ACloseBeforeTheSettingsWereReadLeavesTheFileAlone) {
+    AppHarness h;
+    const std::string mine =
+        R"({"speed": 2.5, "loops": 4, "float_size": "large", "float_x": 100, "float_y": 200})";
+    write_text(h.file(".vantorix_ostrelo.json"), mine);
+    // Alt+F4 on the loading popup, long before the worker gets to the settings.
+    h.start({std::chrono::milliseconds(5000), std::chrono::milliseconds(0),
+             std::chrono::milliseconds(0)});
+    close_and_wait(h);
+    EXPECT_EQ(read_text(h.file(".vantorix_ostrelo.json")), mine);
+}
+
 TEST(Settings, CloseWritesTheOptionsAndTheNextStartReadsThem) {
     AppHarness h;
     {
