@@ -151,10 +151,12 @@ void Player::run_passes(std::int64_t loops, bool infinite, double speed, double 
             observer_.on_record_replayed(idx + 1, total, label);
         }
         if (stop_flag_.load()) break;
-        // The timeline was emptied under an endless playback: wait a step rather than spin
-        // through empty passes.
-        if (idx == 0 && pause <= 0 && (infinite || i < loops))
-            wait_until(clock_.now() + step, false);
+        if (idx == 0) {
+            // The timeline was emptied: a finite playback is over; an endless one waits a step
+            // rather than spin through empty passes.
+            if (!infinite) break;
+            if (pause <= 0) wait_until(clock_.now() + step, false);
+        }
 
         // Pausing does not hold this wait; a pause asked for here holds the next pass instead.
         if (pause > 0 && (infinite || i < loops)) wait_until(clock_.now() + seconds(pause), false);

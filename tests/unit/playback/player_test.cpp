@@ -258,14 +258,23 @@ TEST_F(PlayerTest, AFailingPassEndsThroughTheFinalSteps) {
 TEST_F(PlayerTest, AnEmptyTimelinePlaysNothingAndEndlessEmptyPassesDoNotSpin) {
     play(2, false, 1.0, 0.0);
     EXPECT_TRUE(synth.calls().empty());
-    EXPECT_EQ(observer.texts(), (Texts{"pass 1 Loop 1/2 count 1/2", "pass 2 Loop 2/2 count 2/2",
-                                       "finished count 0"}));
+    // An empty pass ends a finite playback.
+    EXPECT_EQ(observer.texts(), (Texts{"pass 1 Loop 1/2 count 1/2", "finished count 0"}));
 
     clock.at(clock.elapsed() + 1.0, [this] { player.stop(); });
     const auto before = observer.reports().size();
     play(1, true, 1.0, 0.0);
     // One pass per polling step at most, not thousands.
     EXPECT_LE(observer.reports().size() - before, 1.0 / Player::polling_step + 2);
+}
+
+TEST_F(PlayerTest, ATimelineEmptiedUnderAFinitePlaybackEndsItAtTheNextPass) {
+    timeline.append(MacroEvent::move(0.5, 1, 0));
+    clock.at(0.2, [this] { timeline.reset(); });  // "Novo" in pass 1
+    play(9999, false, 1.0, 0.0);
+    EXPECT_EQ(move_xs(), std::vector<int>{1});  // pass 1 goes on with the list it began with
+    EXPECT_NEAR(observer.time_of("finished count 0"), 0.5, eps);
+    EXPECT_EQ(observer.texts().size(), 4u);  // pass 1, its record, pass 2, the end
 }
 
 TEST_F(PlayerTest, OnlyOnePlaybackAtATimeAndIdleCommandsDoNothing) {
