@@ -53,19 +53,19 @@ void Dispatcher::dispatch(const MacroEvent& record) {
             auto button = record.get_string("button");
             auto pressed = record.get_truth("pressed");
             if (!button || !pressed) return;
-            synth_.move_pointer(x, y);
+            move_pointer(x, y);
             press_button(*button, *pressed);
             break;
         }
         case EventType::MouseScroll: {
             const int x = coordinate(record, "x"), y = coordinate(record, "y");
             const int dx = steps(record, "dx"), dy = steps(record, "dy");
-            synth_.move_pointer(x, y);
+            move_pointer(x, y);
             synth_.scroll(dx, dy);
             break;
         }
         case EventType::MouseMove:
-            synth_.move_pointer(coordinate(record, "x"), coordinate(record, "y"));
+            move_pointer(coordinate(record, "x"), coordinate(record, "y"));
             break;
         case EventType::KeyPress:
         case EventType::KeyRelease: {
@@ -99,7 +99,13 @@ void Dispatcher::_send_key(std::string_view key_str, bool press) noexcept {
     }
 }
 
-void Dispatcher::release_all() noexcept {
+void Dispatcher::move_pointer(int x, int y) {
+    synth_.move_pointer(x, y);
+    std::lock_guard lock(mutex_);
+    pointer_ = std::pair(x, y);
+}
+
+std::pair<std::vector<Key>, std::vector<std::string>> Dispatcher::release_held() noexcept {
     std::vector<Key> keys;
     std::vector<std::string> buttons;
     {
@@ -118,6 +124,48 @@ void Dispatcher::release_all() noexcept {
             synth_.button(*it, false);
         } catch (...) {
         }
+    }
+    return {std::move(keys), std::move(buttons)};
+}
+
+void Dispatcher::release_all() noexcept {
+    release_held();
+    std::lock_guard lock(mutex_);
+    let_go_keys_.clear();
+    let_go_buttons_.clear();
+}
+
+void Dispatcher::let_go() noexcept {
+    auto [keys, buttons] = release_held();
+    std::lock_guard lock(mutex_);
+    let_go_keys_ = std::move(keys);
+    let_go_buttons_ = std::move(buttons);
+}
+
+void Dispatcher::take_up_again() noexcept {
+    std::vector<Key> keys;
+    std::vector<std::string> buttons;
+    std::optional<std::pair<int, int>> pointer;
+    {
+        std::lock_guard lock(mutex_);
+        keys.swap(let_go_keys_);
+        buttons.swap(let_go_buttons_);
+        pointer = pointer_;
+    }
+    for (const Key& key : keys) {
+        try {
+            if (!synth_.key(key, true)) continue;
+            std::lock_guard lock(mutex_);
+            held_keys_.push_back(key);
+        } catch (...) {
+        }
+    }
+    if (buttons.empty()) return;
+    try {
+        // The user may have moved the pointer meanwhile.
+        if (pointer) synth_.move_pointer(pointer->first, pointer->second);
+        for (const auto& button : buttons) press_button(button, true);
+    } catch (...) {
     }
 }
 

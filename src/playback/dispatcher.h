@@ -1,8 +1,10 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/key.h"
@@ -27,18 +29,29 @@ public:
     void _send_key(std::string_view key_str, bool press = true) noexcept;
 
     // Releases every key and button still held down by this dispatcher, the last pressed
-    // first; failures ignored.
+    // first; failures ignored. What a pause let go of is forgotten.
     void release_all() noexcept;
+    // For a pause: releases what is held, as release_all does, and remembers it.
+    void let_go() noexcept;
+    // After the pause: presses again what let_go released (buttons where the replay last put
+    // the pointer), in the order it was first pressed.
+    void take_up_again() noexcept;
     bool holds_anything() const;
 
 private:
     void dispatch(const MacroEvent& record);
     void press_button(const std::string& name, bool press);
+    void move_pointer(int x, int y);
+    // Releases everything held, returning what was.
+    std::pair<std::vector<Key>, std::vector<std::string>> release_held() noexcept;
 
     platform::InputSynthesizer& synth_;
     mutable std::mutex mutex_;
     std::vector<Key> held_keys_;
     std::vector<std::string> held_buttons_;
+    std::optional<std::pair<int, int>> pointer_;
+    std::vector<Key> let_go_keys_;
+    std::vector<std::string> let_go_buttons_;
 };
 
 }  // namespace vo

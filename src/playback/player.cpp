@@ -137,7 +137,7 @@ void Player::run_passes(std::int64_t loops, bool infinite, double speed, double 
             std::optional<MacroEvent> record = timeline_.read_from(list, idx);
             if (!record) break;
             if (stop_flag_.load()) break;
-            while (pause_flag_.load() && !stop_flag_.load()) clock_.sleep_for(step);
+            hold_while_paused();
             if (stop_flag_.load()) break;
 
             const double t = record->time();
@@ -169,7 +169,7 @@ void Player::wait_until(PlaybackClock::time_point end, bool pausable) {
         if (now >= end || stop_flag_.load()) return;
         if (pausable && pause_flag_.load()) {
             const auto paused_at = now;
-            while (pause_flag_.load() && !stop_flag_.load()) clock_.sleep_for(step);
+            hold_while_paused();
             end += clock_.now() - paused_at;
             continue;
         }
@@ -179,6 +179,13 @@ void Player::wait_until(PlaybackClock::time_point end, bool pausable) {
         else
             clock_.sleep_until(now + step);
     }
+}
+
+void Player::hold_while_paused() {
+    if (!pause_flag_.load() || stop_flag_.load()) return;
+    dispatcher_.let_go();
+    while (pause_flag_.load() && !stop_flag_.load()) clock_.sleep_for(step);
+    if (!stop_flag_.load()) dispatcher_.take_up_again();
 }
 
 void Player::finish() noexcept {

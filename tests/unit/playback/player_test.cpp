@@ -178,6 +178,43 @@ TEST_F(PlayerTest, StopWhilePausedEndsWithinOneStep) {
     EXPECT_FALSE(player.stop());  // idle now
 }
 
+// A pause in the middle of a Ctrl and button hold must hand the user back an unmodified
+// keyboard and mouse; the resume takes the hold up again where the replay left it.
+TEST_F(PlayerTest, APauseLetsGoOfWhatTheReplayHoldsAndTheResumePressesItAgain) {
+    timeline.append(MacroEvent::key(EventType::KeyPress, 0.1, "Key.ctrl_l"));
+    timeline.append(MacroEvent::click(0.2, 5, 6, "left", true));
+    timeline.append(MacroEvent::key(EventType::KeyRelease, 3.0, "Key.ctrl_l"));
+    timeline.append(MacroEvent::click(3.1, 5, 6, "left", false));
+    std::vector<std::pair<double, Texts>> seen;  // what was synthesised by each moment
+    clock.at(1.0, [this] { player.toggle_pause(); });
+    clock.at(1.5, [&] { seen.emplace_back(1.5, synth.texts()); });
+    clock.at(2.0, [this] { player.toggle_pause(); });
+    clock.at(2.5, [&] { seen.emplace_back(2.5, synth.texts()); });
+    play(1, false, 1.0, 0.0);
+
+    const Texts before_pause{"key Key.ctrl_l down", "move 5,6", "button left down"};
+    Texts paused = before_pause;
+    for (const char* t : {"key Key.ctrl_l up", "button left up"}) paused.push_back(t);
+    Texts resumed = paused;
+    for (const char* t : {"key Key.ctrl_l down", "move 5,6", "button left down"})
+        resumed.push_back(t);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].second, paused);
+    EXPECT_EQ(seen[1].second, resumed);
+    Texts all = resumed;
+    for (const char* t : {"key Key.ctrl_l up", "move 5,6", "button left up"}) all.push_back(t);
+    EXPECT_EQ(synth.texts(), all);
+}
+
+TEST_F(PlayerTest, AStopWhilePausedPressesNothingAgain) {
+    timeline.append(MacroEvent::key(EventType::KeyPress, 0.1, "Key.shift"));
+    timeline.append(MacroEvent::move(5.0, 1, 1));
+    clock.at(1.0, [this] { player.toggle_pause(); });
+    clock.at(2.0, [this] { player.stop(); });
+    play(1, false, 1.0, 0.0);
+    EXPECT_EQ(synth.texts(), (Texts{"key Key.shift down", "key Key.shift up"}));
+}
+
 TEST_F(PlayerTest, APauseRequestedBetweenPassesHoldsTheNextPassNotTheWait) {
     timeline.append(MacroEvent::move(0.5, 1, 0));
     clock.at(1.0, [this] { player.toggle_pause(); });
