@@ -17,7 +17,8 @@ public:
 
     // Absolute screen position in pixels.
     virtual void move_pointer(int x, int y) = 0;
-    // "left", "right", "middle", "x1", "x2"; any other name acts on the left button.
+    // "left", "right", "middle", "x1", "x2", or "button" + N for a further button the platform
+    // numbers; a name the platform cannot press acts on the left button.
     virtual void button(std::string_view name, bool press) = 0;
     // Wheel steps; dy +1 away from the user, dx +1 to the right.
     virtual void scroll(int dx, int dy) = 0;

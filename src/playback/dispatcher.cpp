@@ -1,20 +1,17 @@
 #include "playback/dispatcher.h"
 
 #include <algorithm>
-#include <array>
 #include <stdexcept>
+
+#include "model/mouse_button.h"
 
 namespace vo {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> known_buttons = {"left", "right", "middle", "x1", "x2"};
-
-// The button a synthesiser acts on for a name: unknown names mean the left button.
+// The button a synthesiser acts on for a name: names no platform knows mean the left button.
 std::string effective_button(const std::string& name) {
-    for (auto known : known_buttons)
-        if (name == known) return name;
-    return "left";
+    return is_known_button(name) ? name : "left";
 }
 
 int coordinate(const MacroEvent& record, std::string_view member) {

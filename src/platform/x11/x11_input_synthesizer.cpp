@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdlib>
 
+#include "model/mouse_button.h"
 #include "platform/platform_error.h"
 #include "platform/x11/keymap_watch.h"
 
@@ -57,15 +57,7 @@ unsigned button_number(std::string_view name) {
     if (name == "x1") return 8;
     if (name == "x2") return 9;
     // The listener's name for further buttons.
-    constexpr std::string_view prefix = "button";
-    if (name.starts_with(prefix)) {
-        unsigned n = 0;
-        const char* first = name.data() + prefix.size();
-        const char* last = name.data() + name.size();
-        auto [end, ec] = std::from_chars(first, last, n);
-        if (ec == std::errc() && end == last && n >= 1 && n <= 255) return n;
-    }
-    return 1;
+    return numbered_button(name).value_or(1);
 }
 
 }  // namespace
