@@ -11,6 +11,8 @@ namespace vo {
 namespace {
 
 constexpr const char* kFileName = ".vantorix_ostrelo.json";
+// Far above any real settings file; a bigger one is not read at all.
+constexpr std::size_t kMaxFileSize = 1 << 20;
 
 bool is_plain_number(const Json& v) {
     return v.is_number();
@@ -94,7 +96,7 @@ std::filesystem::path settings_path(const std::filesystem::path& home) {
 void load_settings(const std::filesystem::path& path, Options& options, FloatBarSettings& bar) {
     Json doc;
     try {
-        doc = Json::parse(read_file_bytes(path));
+        doc = Json::parse(read_file_bytes(path, 0, kMaxFileSize));
     } catch (...) {
         return;
     }
@@ -161,7 +163,7 @@ std::string settings_document_text(const Options& options, const FloatBarSetting
 
 void save_settings(const std::filesystem::path& path, const Options& options,
                    const FloatBarSettings& bar) {
-    write_file_atomically(path, settings_document_text(options, bar));
+    write_file_atomically(path, settings_document_text(options, bar), ReplaceMode::private_file);
 }
 
 }  // namespace vo

@@ -4,6 +4,10 @@
 #include <string>
 
 #include "storage/settings_file.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 #include "test_files.h"
 
 namespace vo {
@@ -171,6 +175,33 @@ TEST(SettingsFile, AnUnreadableOptionWritesNothing) {
     EXPECT_EQ(read_bytes(path), "old");
     EXPECT_EQ(test::listing(dir.path()), ".vantorix_ostrelo.json\n");
 }
+
+TEST(SettingsFile, AFileAboveOneMebibyteIsNotReadAndTheDefaultsStay) {
+    const std::string head = R"({"speed": 2.5, "pad": ")";
+    std::string big = head + std::string((1 << 20) - head.size() - 2, ' ') + "\"}";
+    EXPECT_EQ(load_text(big).speed, "2.5");  // 1 MiB exactly is read
+    big.insert(head.size(), " ");
+    EXPECT_EQ(load_text(big), kDefaults);
+}
+
+#ifndef _WIN32
+// A file the user cannot read or write gets the user's ordinary permissions back with the
+// next save, instead of staying unreadable.
+TEST(SettingsFile, IsWrittenWithTheUsersOwnPermissions) {
+    for (mode_t mode : {0000, 0444, 0666}) {
+        SCOPED_TRACE(mode);
+        TempDir dir;
+        const auto path = settings_path(dir.path());
+        write_bytes(path, "{}");
+        chmod(path.c_str(), mode);
+        save_settings(path, Options{}, FloatBarSettings{});
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_EQ(test::listing(dir.path()), ".vantorix_ostrelo.json\n");
+    }
+}
+#endif
 
 TEST(SettingsFile, SavedSettingsLoadBack) {
     TempDir dir;
