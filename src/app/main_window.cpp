@@ -476,7 +476,10 @@ void MacroApp::_on_close() {
             case Prompts::Answer::Cancel:
                 return;
             case Prompts::Answer::Yes:
-                save_macro();  // whatever came of it, closing goes on
+                save_macro();
+                // Asked to keep the macro: without a save (an error, a cancelled dialog) the
+                // window stays.
+                if (dirty) return;
                 break;
             case Prompts::Answer::No:
                 break;

@@ -143,11 +143,14 @@ TEST(MainWindow, MinimiseTwiceThenRestoreReturnsTheFirstGeometry) {
     EXPECT_FALSE(app._is_minimized);
 }
 
+// What the save dialog answers.
+enum class SaveTo { Folder, MissingFolder, Cancelled };
+
 struct CloseCase {
     const char* name;
     bool add_event;
     std::vector<Answer> answers;
-    bool save_to_missing_folder;  // the save dialog answers a path that cannot be written
+    SaveTo save_to;
     bool expect_question;
     bool expect_closed;
     bool expect_saved_macro;
@@ -168,8 +171,11 @@ TEST_P(CloseSequence, Branches) {
         h.prompts->yes_no_cancel_answers.push_back(a);
     }
     const auto target =
-        c.save_to_missing_folder ? h.file("missing/macro.json") : h.file("macro.json");
-    h.prompts->save_answers.push_back(QString::fromStdU16String(target.u16string()));
+        c.save_to == SaveTo::MissingFolder ? h.file("missing/macro.json") : h.file("macro.json");
+    if (c.save_to == SaveTo::Cancelled)
+        h.prompts->save_answers.push_back(std::nullopt);
+    else
+        h.prompts->save_answers.push_back(QString::fromStdU16String(target.u16string()));
 
     app.close();
 
@@ -193,18 +199,29 @@ TEST_P(CloseSequence, Branches) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CloseSequence,
     ::testing::Values(
-        CloseCase{"cancel_keeps_open", true, {Answer::Cancel}, false, true, false, false, false},
-        CloseCase{"empty_dirty_asks_nothing", false, {}, false, false, true, false, false},
-        CloseCase{"no_discards", true, {Answer::No}, false, true, true, false, false},
-        CloseCase{"yes_saves_then_closes", true, {Answer::Yes}, false, true, true, true, false},
-        CloseCase{"yes_closes_even_when_saving_fails",
+        CloseCase{
+            "cancel_keeps_open", true, {Answer::Cancel}, SaveTo::Folder, true, false, false, false},
+        CloseCase{"empty_dirty_asks_nothing", false, {}, SaveTo::Folder, false, true, false, false},
+        CloseCase{"no_discards", true, {Answer::No}, SaveTo::Folder, true, true, false, false},
+        CloseCase{
+            "yes_saves_then_closes", true, {Answer::Yes}, SaveTo::Folder, true, true, true, false},
+        // The user asked to keep the macro: without a save the window stays.
+        CloseCase{"yes_keeps_open_when_saving_fails",
                   true,
                   {Answer::Yes},
-                  true,
-                  true,
+                  SaveTo::MissingFolder,
                   true,
                   false,
-                  true}),
+                  false,
+                  true},
+        CloseCase{"yes_keeps_open_when_the_save_dialog_is_cancelled",
+                  true,
+                  {Answer::Yes},
+                  SaveTo::Cancelled,
+                  true,
+                  false,
+                  false,
+                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MainWindow, CancelledCloseStillStopsARecording) {
