@@ -1,6 +1,7 @@
 #include "app/guarded_application.h"
 
 #include <QPalette>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 
@@ -9,6 +10,33 @@
 #include "ui/quiet_focus_style.h"
 
 namespace vo {
+
+namespace {
+
+QtMessageHandler previous_handler = nullptr;
+
+void no_gui_handler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        if (previous_handler) previous_handler(type, context, message);
+        return;
+    }
+    const QString reason = message.section(QLatin1Char('\n'), 0, 0).trimmed();
+    std::cout << "ERRO FATAL CAPTURADO: não foi possível iniciar a interface gráfica (não há "
+                 "tela disponível ou o plug-in de plataforma não carrega): "
+              << reason.toStdString() << std::endl;
+    std::cerr << message.toStdString() << std::endl;
+    // Qt's state is half built: leave without running destructors.
+    std::_Exit(1);
+}
+
+}  // namespace
+
+std::unique_ptr<GuardedApplication> GuardedApplication::start(int& argc, char** argv) {
+    previous_handler = qInstallMessageHandler(no_gui_handler);
+    auto app = std::make_unique<GuardedApplication>(argc, argv);
+    qInstallMessageHandler(previous_handler);
+    return app;
+}
 
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <memory>
 
 namespace vo {
 
@@ -9,6 +10,11 @@ namespace vo {
 class GuardedApplication final : public QApplication {
 public:
     GuardedApplication(int& argc, char** argv);
+
+    // Creates the application. Where no GUI can start (no display, a platform plugin that does
+    // not load) Qt would abort: instead the fatal line and the reason go to standard output and
+    // the process exits with code 1.
+    static std::unique_ptr<GuardedApplication> start(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
 

@@ -112,4 +112,34 @@ TEST(Program, PrintsItsTraceAndRunsTheEventLoop) {
               QString::fromUtf8(std::string(kStep1) + kStep2 + kStep3 + kStep4));
 }
 
+// Without a display, or with a platform plugin that cannot load, the trace still comes first,
+// then the fatal line with the reason, and the program ends with a code instead of aborting.
+class NoGui : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NoGui, PrintsTheTraceAndTheFatalLineAndExitsWithACode) {
+    QTemporaryDir home;
+    QProcess program;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromUtf8(GetParam()));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("USERPROFILE"), QDir::toNativeSeparators(home.path()));
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(home.path());
+    program.start(QStringLiteral(VO_PROGRAM_PATH), {});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);  // not killed by abort()
+    EXPECT_EQ(program.exitCode(), 1);
+    // A console on Windows ends its lines with CR LF.
+    const QString output =
+        QString::fromUtf8(program.readAllStandardOutput().replace("\r\n", "\n"));
+    const QString expected =
+        QString::fromUtf8(std::string(kStep1) + kStep2 + kStep3 +
+                          "ERRO FATAL CAPTURADO: não foi possível iniciar a interface gráfica");
+    EXPECT_TRUE(output.startsWith(expected)) << output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, NoGui, ::testing::Values("xcb", "no_such_platform"));
+
 }  // namespace
