@@ -121,11 +121,7 @@ MacroApp::MacroApp(QWidget* master, std::function<void()> on_ready_callback, Mac
         player_ = std::make_unique<Player>(events, *input_ctrl, reports_, *clock_);
     }
 
-    // 7. The action pump, every 20 ms from now on.
-    pump_timer_ = new QTimer(this);
-    pump_timer_->setInterval(20);
-    connect(pump_timer_, &QTimer::timeout, this, [this] { process_queue(); });
-    pump_timer_->start();
+    // 7. The action pump runs whenever a word is queued (wake_pump).
 
     show();
 
@@ -500,7 +496,20 @@ void MacroApp::_on_close() {
 // --- Action pump and hot-keys ----------------------------------------------------------------
 
 void MacroApp::process_queue() {
-    pump_.run_once();
+    // A failed word leaves the rest for the next run.
+    if (!pump_.run_once()) wake_pump();
+}
+
+void MacroApp::wake_pump() {
+    if (pump_posted_.exchange(true)) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            // Cleared first: a word queued from now on posts another run.
+            pump_posted_ = false;
+            process_queue();
+        },
+        Qt::QueuedConnection);
 }
 
 void MacroApp::request_stop() {

@@ -155,7 +155,8 @@ public:
     NumberOption& opt_loop_delay = options.loop_delay;
     NumberOption& opt_loops = options.loops;
 
-    ActionQueue action_queue;
+    // Each word wakes the pump: nothing polls the queue while nothing happens.
+    ActionQueue action_queue{[this] { wake_pump(); }};
     // One synthesiser drives both the mouse and the keyboard.
     std::unique_ptr<platform::InputSynthesizer> input_ctrl;
 
@@ -182,6 +183,8 @@ private:
     void on_pass_started(const QString& label);
     void on_playback_finished();
 
+    // Posts one pump run, unless one is already on its way; any thread.
+    void wake_pump();
     // Shows a box or a dialog. Its event loop goes on running the pump, whose play and record
     // words are dropped meanwhile.
     template <typename Show>
@@ -218,7 +221,7 @@ private:
     std::filesystem::path home_;
     std::shared_ptr<ui::Prompts> prompts_;
     std::array<std::chrono::milliseconds, 3> init_pauses_;
-    QTimer* pump_timer_ = nullptr;
+    std::atomic<bool> pump_posted_{false};
     ListenerFactory listener_factory_;
     ActionPump pump_;
     Recorder recorder_;

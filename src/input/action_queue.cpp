@@ -4,7 +4,8 @@
 
 namespace vo {
 
-ActionQueue::ActionQueue() : head_(new Node), tail_(head_.load(std::memory_order_relaxed)) {}
+ActionQueue::ActionQueue(std::function<void()> on_push)
+    : head_(new Node), tail_(head_.load(std::memory_order_relaxed)), on_push_(std::move(on_push)) {}
 
 ActionQueue::~ActionQueue() {
     Node* node = tail_;
@@ -20,6 +21,7 @@ void ActionQueue::push(std::string word) {
     node->word = std::move(word);
     Node* prev = head_.exchange(node, std::memory_order_acq_rel);
     prev->next.store(node, std::memory_order_release);
+    if (on_push_) on_push_();
 }
 
 std::optional<std::string> ActionQueue::try_pop() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -11,7 +12,9 @@ namespace vo {
 // A word whose push is still in progress may be missed by try_pop(); it shows up on a later call.
 class ActionQueue {
 public:
-    ActionQueue();
+    // on_push, when given, is called on the pushing thread after each word is in, so that the
+    // consumer can be woken instead of polling.
+    explicit ActionQueue(std::function<void()> on_push = {});
     ActionQueue(const ActionQueue&) = delete;
     ActionQueue& operator=(const ActionQueue&) = delete;
     ~ActionQueue();
@@ -31,6 +34,7 @@ private:
     // successor holds the next word.
     std::atomic<Node*> head_;
     Node* tail_;
+    std::function<void()> on_push_;
 };
 
 }  // namespace vo

@@ -66,6 +66,10 @@ void X11InputListener::start() {
         data_ = std::make_unique<X11Connection>(name);
         if (keys) lookup_ = std::make_unique<KeyLookup>(name);
         link_ = ServerLink::acquire(name);
+        if (motion) {
+            link_->watch_motion(true);
+            watching_motion_ = true;
+        }
         decoder_ = std::make_unique<EventDecoder>(callbacks_, lookup_.get(), link_->clock());
 
         // Only the kinds of event the callbacks want: pointer motion is by far the busiest.
@@ -153,6 +157,8 @@ void X11InputListener::release() {
     lookup_.reset();
     data_.reset();
     control_.reset();
+    if (link_ && watching_motion_) link_->watch_motion(false);
+    watching_motion_ = false;
     link_.reset();
     std::lock_guard state_lock(state_mutex_);
     state_ = State::Idle;

@@ -42,6 +42,7 @@ private:
     std::unique_ptr<X11Connection> data_;
     std::unique_ptr<KeyLookup> lookup_;
     std::shared_ptr<ServerLink> link_;
+    bool watching_motion_ = false;
     std::unique_ptr<EventDecoder> decoder_;
     unsigned long context_ = 0;
     std::thread thread_;

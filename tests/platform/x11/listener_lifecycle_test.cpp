@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -130,6 +132,27 @@ TEST(ListenerLifecycle, StopsPromptlyWhileEventsFlow) {
     EXPECT_LT(took, 1s);
     std::printf("stop while events flow: %.2f ms\n",
                 std::chrono::duration<double, std::milli>(took).count());
+}
+
+// A program that stays open all day listens for its hot-keys all day: listening costs nothing
+// while nothing happens.
+TEST(ListenerLifecycle, AnIdleListenerCostsNoCpu) {
+    EventLog log;
+    auto listener = create_input_listener(log.callbacks());
+    listener->start();
+    std::this_thread::sleep_for(200ms);
+    const auto cpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    const double before = cpu();
+    std::this_thread::sleep_for(3s);
+    const double share = (cpu() - before) / 3.0;
+    listener->stop();
+    // The goal is 0.3 % of a core; the bound is ten times looser for a busy machine.
+    EXPECT_LT(share, 0.03);
+    std::printf("idle listener: %.3f %% of a core\n", share * 100);
 }
 
 }  // namespace
