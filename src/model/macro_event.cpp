@@ -5,6 +5,7 @@
 #include <span>
 
 #include "model/number_text.h"
+#include "model/wide_integer.h"
 
 namespace vo {
 namespace {
@@ -36,6 +37,7 @@ std::span<const std::string_view> compact_members(EventType type) {
 
 std::string json_text(const Json& v) {
     if (v.is_string()) return v.get<std::string>();
+    if (auto digits = wide_integer_digits(v)) return *digits;
     if (v.is_number_float()) return format_real(v.get<double>());
     return v.dump();
 }

@@ -1,5 +1,7 @@
 #include "storage/json_writer.h"
 
+#include "model/wide_integer.h"
+
 #include <charconv>
 
 #include "model/number_text.h"
@@ -203,9 +205,15 @@ void JsonWriter::one_line(const Json& value) {
         case Json::value_t::number_float:
             real(value.get<double>());
             return;
+        case Json::value_t::binary:
+            if (auto digits = wide_integer_digits(value)) {
+                out_.append(*digits);
+                return;
+            }
+            out_.append("null");
+            return;
         case Json::value_t::null:
         case Json::value_t::discarded:
-        case Json::value_t::binary:
             out_.append("null");
             return;
     }

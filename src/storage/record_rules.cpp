@@ -13,6 +13,12 @@ MacroFileError missing(std::size_t number, std::string_view member) {
 
 }  // namespace
 
+bool is_read_member(std::string_view name) noexcept {
+    for (std::string_view read : {"type", "time", "x", "y", "button", "pressed", "dx", "dy", "key"})
+        if (name == read) return true;
+    return false;
+}
+
 void check_record(const MacroEvent& event, std::size_t number) {
     if (!event.has("time")) throw missing(number, "time");
     if (std::isnan(event.time()))

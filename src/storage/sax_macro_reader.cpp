@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/wide_integer.h"
 #include "storage/record_rules.h"
 
 namespace vo {
@@ -25,8 +26,10 @@ public:
             return scalar(Json(static_cast<std::int64_t>(v)));
         return scalar(Json(v));
     }
-    // Also integers beyond 64 bits: they arrive here, as reals.
-    bool number_float(double v, const std::string&) {
+    // Also integers beyond 64 bits: they arrive here, as reals, with their text.
+    bool number_float(double v, const std::string& text) {
+        if (is_integer_literal(text) && !(stack_.size() == 1 && is_read_member(member_name_)))
+            return scalar(wide_integer(text));
         if (!std::isfinite(v)) return fail(not_json_error(kCauseBadNumber));
         return scalar(Json(v));
     }
@@ -53,6 +56,7 @@ public:
         if (in_record()) {
             Json& obj = *stack_.back();
             member_ = &obj[k];
+            if (stack_.size() == 1) member_name_ = k;
             return true;
         }
         if (root_object_ && depth_ == 1) next_is_events_ = k == "events";
@@ -190,6 +194,7 @@ private:
     Json record_;
     std::vector<Json*> stack_;
     Json* member_ = nullptr;
+    std::string member_name_;  // of the record's own member being read
     std::optional<MacroFileError> error_;
 };
 

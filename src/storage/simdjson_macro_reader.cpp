@@ -8,6 +8,7 @@
 
 #include <simdjson.h>
 
+#include "model/wide_integer.h"
 #include "storage/record_rules.h"
 
 namespace vo {
@@ -234,10 +235,11 @@ private:
                     continue;
                 }
                 full = pending_json(p, names, index);
-                (*full)[std::string(key)] = consumed ? std::move(*consumed) : convert(v, depth + 1);
+                (*full)[std::string(key)] =
+                    consumed ? std::move(*consumed) : convert(v, depth + 1, !is_read_member(key));
                 continue;
             }
-            (*full)[std::string(key)] = convert(v, depth + 1);
+            (*full)[std::string(key)] = convert(v, depth + 1, !is_read_member(key));
         }
         if (!full && (index != names.size() || p.type == EventType::Other))
             full = pending_json(p, names, index);
@@ -297,7 +299,7 @@ private:
         if (nt != od::number_type::signed_integer) return false;
         std::int64_t i = 0;
         if (v.get_int64().get(i) != simdjson::SUCCESS) {
-            consumed = number(v);  // beyond 64 bits: a real
+            consumed = number(v, false);  // beyond 64 bits: a real
             return false;
         }
         if (i < std::numeric_limits<std::int32_t>::min() ||
@@ -330,8 +332,9 @@ private:
         return j;
     }
 
-    // Integers beyond 64 bits are read as reals: the in-memory record has no wider integer.
-    Json number(od::value& v) {
+    // Integers beyond 64 bits keep their digits where `wide` (a member the program does not
+    // read), and are read as reals elsewhere.
+    Json number(od::value& v, bool wide) {
         od::number_type nt;
         check(v.get_number_type().get(nt));
         if (nt == od::number_type::signed_integer) {
@@ -340,6 +343,11 @@ private:
         } else if (nt == od::number_type::unsigned_integer) {
             std::uint64_t u;
             if (v.get_uint64().get(u) == simdjson::SUCCESS) return Json(u);
+        }
+        if (wide) {
+            std::string_view token = v.raw_json_token();
+            token = token.substr(0, token.find_last_not_of(" \t\r\n") + 1);
+            if (is_integer_literal(token)) return wide_integer(token);
         }
         return Json(real(v));
     }
@@ -375,7 +383,8 @@ private:
     }
 
     // `depth` counts the containers open around the value, itself included if it is one.
-    Json convert(od::value& v, int depth) {
+    // `wide`: integers beyond 64 bits keep their digits (all but the record's own members).
+    Json convert(od::value& v, int depth, bool wide = true) {
         od::json_type t;
         check(v.type().get(t));
         switch (t) {
@@ -407,7 +416,7 @@ private:
                 return j;
             }
             case od::json_type::number:
-                return number(v);
+                return number(v, wide);
             case od::json_type::string: {
                 std::string_view s;
                 check(v.get_string().get(s));

@@ -339,7 +339,7 @@ const LayoutRow kLayoutRows[] = {
     }
   ]
 })"},
-    // Python keeps integers of any size; ours become reals.
+    // Python keeps integers of any size, and so do we in members the program does not read.
     {"beyond_64_bits",
      R"([{"type": "x", "time": 1.0, "big": 123456789012345678901234567890, "neg": -99999999999999999999}])",
      R"({
@@ -349,12 +349,12 @@ const LayoutRow kLayoutRows[] = {
     {
       "type": "x",
       "time": 1.0,
-      "big": 1.2345678901234568e+29,
-      "neg": -1e+20
+      "big": 123456789012345678901234567890,
+      "neg": -99999999999999999999
     }
   ]
 })",
-     false},
+     true},
     // Python refuses a byte-order mark; Notepad writes one.
     {"byte_order_mark", "\xEF\xBB\xBF[]",
      R"({
@@ -535,6 +535,22 @@ TEST_P(MacroReaderTest, SyntaxErrorsNameTheCauseAndTheLine) {
     const std::string truncated = refusal("{\"events\": [\n" + kMove + ",\n");
     EXPECT_EQ(truncated.substr(0, kNotJson.size()), kNotJson);
     EXPECT_NE(truncated.find("termina antes da hora"), std::string::npos) << truncated;
+}
+
+// Python's json keeps integers of any size; so does a member the program does not interpret.
+TEST_P(MacroReaderTest, IntegersBeyondSixtyFourBitsKeepTheirDigitsWhereTheyAreNotRead) {
+    const EventList events = parse(
+        R"([{"type": "mouse_move", "time": 0.5, "x": 1, "y": 2, "id": 1180591620717411303424,)"
+        R"( "list": [-99999999999999999999999, 18446744073709551616, {"n": 123456789012345678901}]},)"
+        R"( {"type": "dance", "time": 1.0, "x": 1180591620717411303424}])");
+    const std::string text = macro_document_text(events);
+    for (const char* kept : {"\"id\": 1180591620717411303424", "-99999999999999999999999",
+                             "18446744073709551616", "\"n\": 123456789012345678901"})
+        EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
+    // A member the program reads as a number stays one.
+    EXPECT_NE(text.find("\"x\": 1.1805916207174113e+21"), std::string::npos) << text;
+    EXPECT_EQ(macro_document_text(parse(text)), text);
+    EXPECT_EQ(events[0].member_text("id"), "1180591620717411303424");
 }
 
 TEST_P(MacroReaderTest, NestingJustUnderTheLimitIsKept) {
