@@ -34,5 +34,10 @@ inline constexpr std::string_view kCauseTooDeep = "há listas ou objetos aninhad
 inline constexpr std::string_view kCauseBadNumber = "há um número inválido ou fora do intervalo";
 inline constexpr std::string_view kCauseBadString = "há um texto entre aspas inválido";
 inline constexpr std::string_view kCauseUnexpected = "há um caractere inesperado";
+inline constexpr std::string_view kCauseExtraComma = "há uma vírgula sobrando";
+inline constexpr std::string_view kCauseMissingComma = "falta uma vírgula entre dois valores";
+inline constexpr std::string_view kCauseMissingColon = "falta ':' depois do nome de um campo";
+inline constexpr std::string_view kCauseUnquotedName =
+    "o nome de um campo precisa estar entre aspas";
 
 }  // namespace vo

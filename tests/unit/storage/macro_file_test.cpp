@@ -553,6 +553,57 @@ TEST_P(MacroReaderTest, IntegersBeyondSixtyFourBitsKeepTheirDigitsWhereTheyAreNo
     EXPECT_EQ(events[0].member_text("id"), "1180591620717411303424");
 }
 
+struct SyntaxRow {
+    const char* name;
+    std::string input;
+    std::string cause;  // with its place
+};
+
+// Every reader names the same cause at the same place.
+TEST_P(MacroReaderTest, EachSyntaxErrorNamesItsRealCauseAndPlace) {
+    const std::string rec = R"({"type": "x", "time": 1.0})";  // 26 characters
+    const std::string bom = "\xEF\xBB\xBF";
+    const SyntaxRow rows[] = {
+        {"comma_before_list_end", "[" + rec + ",]", "há uma vírgula sobrando (linha 1, coluna 28)"},
+        {"comma_before_object_end", R"([{"time": 0.5,}])",
+         "há uma vírgula sobrando (linha 1, coluna 14)"},
+        {"nan", R"([{"type": "x", "time": NaN}])",
+         "há um número inválido ou fora do intervalo (linha 1, coluna 24)"},
+        {"minus_infinity", R"([{"type": "x", "time": -Infinity}])",
+         "há um número inválido ou fora do intervalo (linha 1, coluna 24)"},
+        {"leading_zero", R"([{"type": "x", "time": 01}])",
+         "há um número inválido ou fora do intervalo (linha 1, coluna 24)"},
+        {"no_digits_after_point", "[{\"type\": \"x\",\n \"time\": 1.}]",
+         "há um número inválido ou fora do intervalo (linha 2, coluna 10)"},
+        {"missing_comma", "[" + rec + " " + rec + "]",
+         "falta uma vírgula entre dois valores (linha 1, coluna 29)"},
+        {"missing_colon", R"([{"type" "x", "time": 1.0}])",
+         "falta ':' depois do nome de um campo (linha 1, coluna 10)"},
+        {"unquoted_name", R"([{type: "x"}])",
+         "o nome de um campo precisa estar entre aspas (linha 1, coluna 3)"},
+        {"single_quotes", R"([{'type': 'x'}])",
+         "o nome de um campo precisa estar entre aspas (linha 1, coluna 3)"},
+        {"bad_word", R"([{"type": "x", "time": 1.0, "a": tru}])",
+         "há um caractere inesperado (linha 1, coluna 34)"},
+        {"line_break_in_text", "[{\"type\": \"x\ny\", \"time\": 1.0}]",
+         "há um texto entre aspas inválido (linha 1, coluna 13)"},
+        {"bad_escape", R"([{"type": "\q", "time": 1.0}])",
+         "há um texto entre aspas inválido (linha 1, coluna 12)"},
+        {"wrong_closer", "[" + rec + "}", "há um caractere inesperado (linha 1, coluna 28)"},
+        {"unclosed", "[\n" + rec, "o documento termina antes da hora (linha 2, coluna 27)"},
+        {"text_after", "[" + rec + "]\nx",
+         "há texto depois do fim do documento (linha 2, coluna 1)"},
+        {"second_byte_order_mark", bom + bom + "[]",
+         "há um caractere inesperado (linha 1, coluna 2)"},
+    };
+    for (const SyntaxRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(refusal(row.input), kNotJson + row.cause + ".");
+    }
+    // One byte-order mark is fine.
+    EXPECT_EQ(refusal(bom + "[" + rec + "]"), "");
+}
+
 TEST_P(MacroReaderTest, NestingJustUnderTheLimitIsKept) {
     const std::string doc = "[{\"type\": \"x\", \"time\": 1.0, \"d\": " + nested(500, "7") + "}]";
     const EventList events = parse(doc);
