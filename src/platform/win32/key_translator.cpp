@@ -104,7 +104,9 @@ std::optional<Key> KeyTranslator::translate(const HookedKey& hooked, HKL layout)
 
     const bool repeat = !event.up && down_[vk];
     follow_modifiers(event, repeat);
-    if (repeat) return std::nullopt;
+    // Windows does not repeat an injected key that is held down, so a replay has a held key's
+    // repeats only when they were recorded: each is a press again, of the key first pressed.
+    if (repeat) return pressed_as_[vk];
 
     if (event.up) {
         down_[vk] = false;

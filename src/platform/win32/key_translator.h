@@ -27,8 +27,8 @@ public:
     // Seeds the modifier and lock state from the system's current one.
     void seed_from_system();
 
-    // The key of an event; nothing for an auto-repeated press of a key already down, and for
-    // the first half of a surrogate pair typed as VK_PACKET.
+    // The key of an event (an auto-repeated press of a key already down gives the key of its
+    // first press again); nothing for the first half of a surrogate pair typed as VK_PACKET.
     std::optional<Key> translate(const HookedKey& event, HKL layout);
 
     // The character a key yields on a layout with the given modifiers; empty when none.

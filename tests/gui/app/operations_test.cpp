@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -650,6 +651,15 @@ TEST_F(Operations, TheBarsButtonsQueueWordsAndTheStopAlsoReachesThePlayerAtOnce)
 // An auto-clicker set-up: every record at 0.0, endless passes, no pause between them. The
 // player reports far faster than the window can show; a stop from any source still reaches it
 // at once, without waiting for the pump, and the window comes back.
+long resident_kib() {
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * 4;
+}
+
 enum class StopSource { Esc, F10, Bar, Sidebar };
 
 std::string stop_source_name(StopSource source) {
@@ -667,8 +677,10 @@ TEST_P(StopUnderAFlood, ReachesThePlayerAtOnceAndTheWindowComesBack) {
     app->opt_loop_delay.set_text("0");
     app->play_macro();
     ASSERT_TRUE(app->is_playing());
-    QTest::qWait(300);  // the flood runs while the window goes on handling events
+    const long before = resident_kib();
+    QTest::qWait(500);  // the flood runs while the window goes on handling events
     ASSERT_TRUE(app->is_playing());
+    std::printf("resident size grew by %ld KiB in half a second of flood\n", resident_kib() - before);
     ASSERT_GT(h.synth->call_count(), 1000u);
 
     switch (GetParam()) {
@@ -686,11 +698,16 @@ TEST_P(StopUnderAFlood, ReachesThePlayerAtOnceAndTheWindowComesBack) {
             break;
     }
     // No pump run and no event handled: the stop went straight to the player.
-    const auto deadline = std::chrono::steady_clock::now() + 1s;
-    while (app->is_playing() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
-    EXPECT_FALSE(app->is_playing());
+    const auto asked = std::chrono::steady_clock::now();
+    while (app->is_playing() && std::chrono::steady_clock::now() < asked + 1s)
+        std::this_thread::sleep_for(100us);
+    const auto stopped = std::chrono::steady_clock::now();
+    EXPECT_FALSE(app->is_playing());  // the goal is 100 ms; the bound is ten times looser
     EXPECT_TRUE(QTest::qWaitFor([&] { return !app->floating && !app->_is_minimized; }, 5000));
+    const auto back = std::chrono::steady_clock::now();
+    std::printf("stop under a flood: player idle after %.2f ms, window back after %.2f ms\n",
+                std::chrono::duration<double, std::milli>(stopped - asked).count(),
+                std::chrono::duration<double, std::milli>(back - asked).count());
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return status_text(*app) == QStringLiteral("Reprodução finalizada."); }, 5000));
 }
