@@ -12,8 +12,9 @@ constexpr std::uint8_t kSubtype = 0x49;
 
 bool is_integer_literal(std::string_view token) noexcept {
     if (token.starts_with('-')) token.remove_prefix(1);
-    return !token.empty() &&
-           std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; });
+    // JSON has no leading zeros: "0" alone, or a digit 1-9 first.
+    if (token.empty() || (token[0] == '0' && token.size() > 1)) return false;
+    return std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 Json wide_integer(std::string_view digits) {

@@ -12,7 +12,7 @@ namespace vo {
 // that the file is written back as it was (a real would lose them). Held in a JSON binary value
 // of its own subtype, which no JSON text produces.
 
-// True for the text of an integer literal: an optional minus sign and digits only.
+// True for the text of a JSON integer: an optional minus sign, digits, no leading zero.
 bool is_integer_literal(std::string_view token) noexcept;
 // The value holding those digits.
 Json wide_integer(std::string_view digits);
