@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to both macro readers. Neither may crash; both must accept the same
-// documents and build the same records; what they accept must write and read back unchanged.
+// documents, build the same records and refuse the others with the same words; what they accept
+// must write and read back unchanged.
 
 #include <cstdint>
 #include <cstdio>
@@ -41,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (fast.accepted != sax.accepted) mismatch("readers disagree on acceptance", fast, sax);
         if (fast.accepted && fast.text != sax.text)
             mismatch("readers built different records", fast, sax);
+        if (!fast.accepted && fast.text != sax.text)
+            mismatch("readers refuse with different words", fast, sax);
     }
     if (sax.accepted) {
         const Outcome again = run(sax.text, vo::MacroReaderKind::Sax);

@@ -1,6 +1,9 @@
 #include "storage/json_syntax.h"
 
+#include <algorithm>
+#include <charconv>
 #include <string>
+#include <system_error>
 
 #include "storage/record_rules.h"
 
@@ -25,6 +28,39 @@ bool is_hex(char c) {
 bool starts_value(char c) {
     return c == '"' || c == '{' || c == '[' || c == '-' || is_digit(c) || c == 't' || c == 'f' ||
            c == 'n';
+}
+
+// Whether a number a double cannot hold lies beyond its range (rather than too close to zero,
+// which reads as zero): the power of ten of its first significant digit is positive.
+bool overflows(std::string_view token) {
+    std::size_t i = token.starts_with('-') ? 1 : 0;
+    const auto run = [&] {
+        const std::size_t from = i;
+        while (i < token.size() && is_digit(token[i])) ++i;
+        return token.substr(from, i - from);
+    };
+    const std::string_view whole = run();
+    long long first = 0;
+    if (const auto nz = whole.find_first_not_of('0'); nz != std::string_view::npos) {
+        first = static_cast<long long>(whole.size() - nz) - 1;
+    } else {
+        if (i >= token.size() || token[i] != '.') return false;  // zero
+        ++i;
+        const std::string_view fraction = run();
+        const auto fnz = fraction.find_first_not_of('0');
+        if (fnz == std::string_view::npos) return false;  // zero
+        first = -static_cast<long long>(fnz) - 1;
+    }
+    while (i < token.size() && token[i] != 'e' && token[i] != 'E') ++i;
+    long long exponent = 0;
+    if (i < token.size()) {
+        ++i;
+        const bool negative = i < token.size() && token[i] == '-';
+        if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+        for (char c : run()) exponent = std::min(exponent * 10 + (c - '0'), 1'000'000'000LL);
+        if (negative) exponent = -exponent;
+    }
+    return first + exponent > 0;
 }
 
 class Scanner {
@@ -142,6 +178,12 @@ private:
             if (i_ < t_.size() && (t_[i_] == '+' || t_[i_] == '-')) ++i_;
             if (digits() == 0) return error(kCauseBadNumber, start);
         }
+        // Well formed, but out of a double's range (1e400).
+        const std::string_view token = t_.substr(start, i_ - start);
+        double value = 0;
+        const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+        if (ec == std::errc::result_out_of_range && overflows(token))
+            return error(kCauseBadNumber, start);
         return std::nullopt;
     }
 

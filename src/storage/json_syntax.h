@@ -6,7 +6,8 @@
 
 namespace vo {
 
-// The first place where a text stops being JSON, and why (one of the kCause texts).
+// The first place where a text stops being JSON, or holds a number out of a double's range,
+// and why (one of the kCause texts).
 struct JsonSyntaxError {
     std::string_view cause;
     std::size_t offset;  // in bytes from the start of the text
