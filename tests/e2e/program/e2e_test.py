@@ -804,12 +804,60 @@ def case_close_unsaved(work):
     check(os.path.exists(app.settings_path), "no settings file after the close")
 
 
+def resident_kib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def case_flood_stop(work):
+    """An auto-clicker set-up: every record at 0.0, passes back to back with no pause between
+    them. The program's memory stays flat meanwhile, and Esc stops the replay at once and brings
+    the window back."""
+    home = os.path.join(work, "home")
+    os.mkdir(home)
+    with open(os.path.join(home, SETTINGS_NAME), "w", encoding="utf-8") as f:
+        json.dump({"loops": 1000000, "loop_delay": 0.0}, f)
+    app = App(work, home)
+    app.wait_revealed()
+    path = os.path.join(work, "rajada.json")
+    write_macro(path, [{"type": "mouse_move", "time": 0.0, "x": 300, "y": 300},
+                       {"type": "mouse_move", "time": 0.0, "x": 310, "y": 300}])
+    open_macro(app, path)
+
+    xdo("key", "F9")
+    app.wait_minimised()
+    time.sleep(1.0)
+    early = resident_kib(app.proc.pid)
+    time.sleep(3.0)
+    late = resident_kib(app.proc.pid)
+    stop_sent = time.monotonic()
+    xdo("key", "Escape")
+    app.wait_restored(timeout=5)
+    back = time.monotonic() - stop_sent
+    print(f"flood: resident size {early} KiB after 1 s, {late} KiB after 4 s; "
+          f"Esc to main window back: {back:.3f} s")
+    # The goals are a flat memory and the window back within 0.5 s; the bounds are looser.
+    check(late - early < 20 * 1024, f"memory grew by {late - early} KiB in 3 s of replay")
+    check(back < 5.0, f"the window took {back:.2f} s to come back")
+    time.sleep(0.2)
+    pointer = xdo("getmouselocation")
+    time.sleep(0.3)
+    check(xdo("getmouselocation") == pointer, "the pointer still moves after the stop")
+
+    app.request_close()  # opened, not changed: no question
+    check(app.wait_exit() == 0, f"exit status {app.proc.returncode}")
+
+
 CASES = {
     "startup": case_startup,
     "record_save_replay": case_record_save_replay,
     "pause_resume_stop": case_pause_resume_stop,
     "settings_restart": case_settings_restart,
     "close_unsaved": case_close_unsaved,
+    "flood_stop": case_flood_stop,
 }
 
 
