@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -37,13 +38,13 @@ ServerLink::ServerLink(const std::string& display_name) : connection_(display_na
     atom_ = XInternAtom(dpy, "_VO_SERVER_TIME", False);
     watch_input();
     calibrate();
-    if (::pipe(wake_) != 0) wake_[0] = wake_[1] = -1;
+    if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) wake_[0] = wake_[1] = -1;
     thread_ = std::thread([this] { run(); });
 }
 
 ServerLink::~ServerLink() {
     stop_ = true;
-    if (wake_[1] >= 0) (void)!::write(wake_[1], "x", 1);
+    wake();
     thread_.join();
     for (int fd : wake_)
         if (fd >= 0) ::close(fd);
@@ -78,8 +79,16 @@ void ServerLink::watch_motion(bool watch) {
     std::lock_guard lock(motion_mutex_);
     const int before = motion_watchers_;
     motion_watchers_ += watch ? 1 : -1;
-    if ((before == 0) != (motion_watchers_ == 0) && !connection_.lost())
+    if ((before == 0) != (motion_watchers_ == 0) && !connection_.lost()) {
         select_input(motion_watchers_ > 0);
+        // That round trip may have read the link thread's events into Xlib's queue, where its
+        // poll() does not see them: wake it.
+        wake();
+    }
+}
+
+void ServerLink::wake() {
+    if (wake_[1] >= 0) (void)!::write(wake_[1], "x", 1);
 }
 
 void ServerLink::calibrate() {
@@ -119,6 +128,11 @@ void ServerLink::run() {
         if (XQLength(dpy) == 0)
             ::poll(fds, wake_[0] >= 0 ? 2 : 1,
                    static_cast<int>(std::max<long long>(0, wait.count())));
+        if (fds[1].revents & POLLIN) {
+            char drained[16];
+            while (::read(wake_[0], drained, sizeof drained) > 0) {
+            }
+        }
         bool input = false;
         while (XPending(dpy) > 0) {
             XEvent event;

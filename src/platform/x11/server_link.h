@@ -36,6 +36,8 @@ private:
     void calibrate();
     void watch_input();
     void select_input(bool motion);
+    // Makes the link thread look at its connection again; any thread.
+    void wake();
 
     X11Connection connection_;
     unsigned long window_ = 0;
