@@ -7,8 +7,8 @@
 
 namespace vo {
 
-// Drains the action queue on the UI thread and turns each word into a call. The 20 ms
-// scheduling belongs to the caller (a timer on the UI thread).
+// Drains the action queue on the UI thread and turns each word into a call. When it runs
+// belongs to the caller (the main window runs it whenever a word is queued).
 class ActionPump {
 public:
     using WordHandler = std::function<void(const std::string&)>;

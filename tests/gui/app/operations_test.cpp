@@ -136,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         PumpCase{"record_twice_stops", {"toggle_record", "toggle_record"}, false, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Operations, TheTimerPumpsQueuedWordsByItself) {
+// Nothing polls the queue: a queued word wakes the pump.
+TEST_F(Operations, AQueuedWordIsPumpedWithoutAnyCall) {
     start();
     app->action_queue.push("toggle_record");
     EXPECT_TRUE(QTest::qWaitFor([&] { return app->is_recording(); }, 5000));
@@ -680,7 +681,8 @@ TEST_P(StopUnderAFlood, ReachesThePlayerAtOnceAndTheWindowComesBack) {
     const long before = resident_kib();
     QTest::qWait(500);  // the flood runs while the window goes on handling events
     ASSERT_TRUE(app->is_playing());
-    std::printf("resident size grew by %ld KiB in half a second of flood\n", resident_kib() - before);
+    std::printf("resident size grew by %ld KiB in half a second of flood\n",
+                resident_kib() - before);
     ASSERT_GT(h.synth->call_count(), 1000u);
 
     switch (GetParam()) {

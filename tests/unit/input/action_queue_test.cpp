@@ -22,6 +22,19 @@ TEST(ActionQueue, EmptyQueueGivesNothingAndWordsComeOutInOrder) {
     EXPECT_FALSE(queue.try_pop());
 }
 
+// The consumer is woken, not polling: each push tells it once the word can be taken.
+TEST(ActionQueue, OnPushIsCalledOnceTheWordCanBeTaken) {
+    std::vector<std::string> taken;
+    ActionQueue* self = nullptr;
+    ActionQueue queue([&] {
+        auto word = self->try_pop();
+        taken.push_back(word ? *word : "nothing");
+    });
+    self = &queue;
+    for (const char* w : {"play", "stop"}) queue.push(w);
+    EXPECT_EQ(taken, (std::vector<std::string>{"play", "stop"}));
+}
+
 TEST(ActionQueue, DestroyingAQueueWithWordsLeftIsClean) {
     ActionQueue queue;
     for (int i = 0; i < 100; ++i) queue.push(std::string(64, 'x'));  // no leak under ASan
