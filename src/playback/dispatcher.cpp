@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "model/mouse_button.h"
 
@@ -24,6 +25,14 @@ int coordinate(const MacroEvent& record, std::string_view member) {
 int steps(const MacroEvent& record, std::string_view member) {
     if (!record.has(member)) return 0;
     return coordinate(record, member);
+}
+
+bool is_modifier(const Key& key) {
+    for (SpecialKey m :
+         {SpecialKey::Shift, SpecialKey::ShiftR, SpecialKey::CtrlL, SpecialKey::CtrlR,
+          SpecialKey::AltL, SpecialKey::AltR, SpecialKey::Cmd, SpecialKey::CmdR})
+        if (key.is(m)) return true;
+    return false;
 }
 
 template <typename T>
@@ -134,6 +143,8 @@ void Dispatcher::release_all() noexcept {
 
 void Dispatcher::let_go() noexcept {
     auto [keys, buttons] = release_held();
+    // Pressed again, any other key would type once more.
+    std::erase_if(keys, [](const Key& key) { return !is_modifier(key); });
     std::lock_guard lock(mutex_);
     let_go_keys_ = std::move(keys);
     let_go_buttons_ = std::move(buttons);

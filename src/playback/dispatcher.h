@@ -33,8 +33,9 @@ public:
     void release_all() noexcept;
     // For a pause: releases what is held, as release_all does, and remembers it.
     void let_go() noexcept;
-    // After the pause: presses again what let_go released (buttons where the replay last put
-    // the pointer), in the order it was first pressed.
+    // After the pause: presses again the modifiers and buttons let_go released (buttons where
+    // the replay last put the pointer), in the order they were first pressed. Other keys stay
+    // up: pressed again they would type a second time.
     void take_up_again() noexcept;
     bool holds_anything() const;
 

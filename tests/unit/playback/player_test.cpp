@@ -179,12 +179,16 @@ TEST_F(PlayerTest, StopWhilePausedEndsWithinOneStep) {
 }
 
 // A pause in the middle of a Ctrl and button hold must hand the user back an unmodified
-// keyboard and mouse; the resume takes the hold up again where the replay left it.
+// keyboard and mouse; the resume takes the hold up again where the replay left it. A character
+// key caught between its press and release is let go but not pressed again, which would type it
+// a second time.
 TEST_F(PlayerTest, APauseLetsGoOfWhatTheReplayHoldsAndTheResumePressesItAgain) {
     timeline.append(MacroEvent::key(EventType::KeyPress, 0.1, "Key.ctrl_l"));
     timeline.append(MacroEvent::click(0.2, 5, 6, "left", true));
+    timeline.append(MacroEvent::key(EventType::KeyPress, 0.3, "c"));
     timeline.append(MacroEvent::key(EventType::KeyRelease, 3.0, "Key.ctrl_l"));
     timeline.append(MacroEvent::click(3.1, 5, 6, "left", false));
+    timeline.append(MacroEvent::key(EventType::KeyRelease, 3.2, "c"));
     std::vector<std::pair<double, Texts>> seen;  // what was synthesised by each moment
     clock.at(1.0, [this] { player.toggle_pause(); });
     clock.at(1.5, [&] { seen.emplace_back(1.5, synth.texts()); });
@@ -192,9 +196,8 @@ TEST_F(PlayerTest, APauseLetsGoOfWhatTheReplayHoldsAndTheResumePressesItAgain) {
     clock.at(2.5, [&] { seen.emplace_back(2.5, synth.texts()); });
     play(1, false, 1.0, 0.0);
 
-    const Texts before_pause{"key Key.ctrl_l down", "move 5,6", "button left down"};
-    Texts paused = before_pause;
-    for (const char* t : {"key Key.ctrl_l up", "button left up"}) paused.push_back(t);
+    Texts paused{"key Key.ctrl_l down", "move 5,6", "button left down", "key c down"};
+    for (const char* t : {"key c up", "key Key.ctrl_l up", "button left up"}) paused.push_back(t);
     Texts resumed = paused;
     for (const char* t : {"key Key.ctrl_l down", "move 5,6", "button left down"})
         resumed.push_back(t);
@@ -202,7 +205,8 @@ TEST_F(PlayerTest, APauseLetsGoOfWhatTheReplayHoldsAndTheResumePressesItAgain) {
     EXPECT_EQ(seen[0].second, paused);
     EXPECT_EQ(seen[1].second, resumed);
     Texts all = resumed;
-    for (const char* t : {"key Key.ctrl_l up", "move 5,6", "button left up"}) all.push_back(t);
+    for (const char* t : {"key Key.ctrl_l up", "move 5,6", "button left up", "key c up"})
+        all.push_back(t);
     EXPECT_EQ(synth.texts(), all);
 }
 
