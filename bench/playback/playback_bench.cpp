@@ -1,10 +1,10 @@
 // Replays a long timeline and prints how late each record is against its due moment under the
 // player's timing model (each record is due its delay ÷ speed after the previous one finished
 // replaying; the first, its time ÷ speed after the pass start), and how far the whole pass
-// drifts from its recorded length ÷ speed.
+// drifts from its recorded length ÷ speed, and how much processor time the playback thread used.
 //
 //   vo_playback_bench [--records N] [--speed S] [--mode fake|x11|both] [--seed N]
-//                     [--awake-us N]   (the clock's awake window before each deadline)
+//                     [--gap-ms N]     (every record N ms after the previous; default 1-59 ms)
 //
 // The x11 mode drives the real X11 synthesiser on $DISPLAY (use a private Xvfb: see run.sh)
 // while an independent XRecord listener watches what arrives.
@@ -25,6 +25,7 @@
 #include "fake_input.h"
 #include "playback/player.h"
 #include "playback/steady_playback_clock.h"
+#include "thread_cpu_time.h"
 
 #ifdef VO_BENCH_WITH_PLATFORM
 #include "platform/input_listener.h"
@@ -42,9 +43,10 @@ double ms(SteadyClock::duration d) {
 
 // Moves to ever-changing places, with a key tap and a click now and then, so that each record
 // yields exactly one event an X listener can see.
-EventList make_timeline(int records, unsigned seed) {
+EventList make_timeline(int records, unsigned seed, int fixed_gap_ms) {
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> gap_ms(1, 59);
+    std::uniform_int_distribution<int> gap_ms(fixed_gap_ms > 0 ? fixed_gap_ms : 1,
+                                              fixed_gap_ms > 0 ? fixed_gap_ms : 59);
     EventList list;
     double t = 0.0;
     int x = 400, y = 300;
@@ -112,27 +114,32 @@ private:
 class StampingObserver : public PlaybackObserver {
 public:
     explicit StampingObserver(std::size_t records) : done_(records) {}
+    // Both run on the playback thread.
     void on_pass_started(std::int64_t, const std::string&) override {
         pass_start_ = SteadyClock::now();
+        cpu_at_start_ = testing::thread_cpu_time();
     }
     void on_record_replayed(std::size_t replayed, std::size_t, const std::string&) override {
         done_[replayed - 1] = SteadyClock::now();
         replayed_.store(replayed);
     }
     void on_finished() override {
-        std::lock_guard lock(mutex_);
-        finished_ = true;
+        cpu_used_ = testing::thread_cpu_time() - cpu_at_start_;
+        wall_ = SteadyClock::now() - pass_start_;
     }
     const std::atomic<std::size_t>& replayed() const { return replayed_; }
     SteadyClock::time_point pass_start() const { return pass_start_; }
     const std::vector<SteadyClock::time_point>& done() const { return done_; }
+    // The playback thread's processor time and the wall time from the pass start to the end.
+    std::chrono::microseconds cpu_used() const { return cpu_used_; }
+    SteadyClock::duration wall() const { return wall_; }
 
 private:
     std::atomic<std::size_t> replayed_{0};
     SteadyClock::time_point pass_start_;
     std::vector<SteadyClock::time_point> done_;
-    std::mutex mutex_;
-    bool finished_ = false;
+    std::chrono::microseconds cpu_at_start_{0}, cpu_used_{0};
+    SteadyClock::duration wall_{0};
 };
 
 struct Figures {
@@ -178,21 +185,22 @@ void report(const char* what, const std::vector<double>& lateness_ms, double dri
 struct RunResult {
     std::vector<SteadyClock::time_point> first_calls, due, done;
     SteadyClock::time_point pass_start;
+    std::chrono::microseconds cpu;
+    SteadyClock::duration wall;
 };
-
-std::chrono::microseconds awake_window = SteadyPlaybackClock::default_awake_window;
 
 RunResult replay(const EventList& list, double speed, platform::InputSynthesizer& inner) {
     Timeline timeline;
     timeline.adopt(list);
     StampingObserver observer(list.size());
     StampingSynth synth(inner, observer.replayed(), list.size());
-    SteadyPlaybackClock clock(awake_window);
+    SteadyPlaybackClock clock;
     Player player(timeline, synth, observer, clock);
     player.start({1, false, speed, 0.0});
     player.join();
-    return {synth.first_calls(), due_moments(list, speed, observer), observer.done(),
-            observer.pass_start()};
+    return {synth.first_calls(), due_moments(list, speed, observer),
+            observer.done(),     observer.pass_start(),
+            observer.cpu_used(), observer.wall()};
 }
 
 void print_run(const char* what, const EventList& list, double speed, const RunResult& run) {
@@ -213,6 +221,9 @@ void print_run(const char* what, const EventList& list, double speed, const RunR
     const Figures f = summarise(replay_ms);
     std::printf("%-34s %5zu records  replay time median %.3f ms  p99 %.3f ms  total %.3f ms\n", "",
                 list.size(), f.median, f.p99, replay_total);
+    const double cpu_ms = std::chrono::duration<double, std::milli>(run.cpu).count();
+    std::printf("%-34s playback thread CPU %.1f ms over %.2f s: %.2f %% of a core\n", "", cpu_ms,
+                ms(run.wall) / 1000.0, 100.0 * cpu_ms / ms(run.wall));
 }
 
 #ifdef VO_BENCH_WITH_PLATFORM
@@ -274,6 +285,7 @@ int main(int argc, char** argv) {
     int records = 2000;
     double speed = 1.0;
     unsigned seed = 7;
+    int gap = 0;
 #ifdef VO_BENCH_WITH_PLATFORM
     std::string mode = std::getenv("DISPLAY") ? "both" : "fake";
 #else
@@ -291,8 +303,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--mode" && value) {
             mode = value;
             ++i;
-        } else if (arg == "--awake-us" && value) {
-            awake_window = std::chrono::microseconds(std::max(0, std::atoi(value)));
+        } else if (arg == "--gap-ms" && value) {
+            gap = std::max(0, std::atoi(value));
             ++i;
         } else if (arg == "--seed" && value) {
             seed = static_cast<unsigned>(std::atoi(value));
@@ -300,14 +312,15 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: %s [--records N] [--speed S] [--mode fake|x11|both] [--seed N]\n"
-                         "       [--awake-us N]\n",
+                         "       [--gap-ms N]\n",
                          argv[0]);
             return 2;
         }
     }
-    const EventList list = make_timeline(records, seed);
-    std::printf("timeline: %d records, gaps 1-59 ms, %.1f s at speed %.2f, awake window %lld us\n",
-                records, list.back().time(), speed, static_cast<long long>(awake_window.count()));
+    const EventList list = make_timeline(records, seed, gap);
+    const std::string gaps = gap > 0 ? std::to_string(gap) : "1-59";
+    std::printf("timeline: %d records, gaps %s ms, %.1f s at speed %.2f\n", records, gaps.c_str(),
+                list.back().time(), speed);
 
     if (mode == "fake" || mode == "both") {
         vo::testing::FakeSynthesizer fake;

@@ -5,6 +5,7 @@
 
 #include "playback/steady_playback_clock.h"
 #include "playback/virtual_clock.h"
+#include "thread_cpu_time.h"
 
 namespace vo {
 namespace {
@@ -30,6 +31,20 @@ TEST(SteadyPlaybackClock, NeverWakesBeforeTheDeadline) {
     clock.sleep_until(before - 1s);  // a past deadline returns at once
     EXPECT_LT(clock.now() - before, 50ms);
     clock.end_playback();
+}
+
+// The waits sleep rather than spin: the goal is 1 % of a core, and short waits make any
+// stretch spent awake before each deadline stand out against this ten times looser bound.
+TEST(SteadyPlaybackClock, WaitsAsleep) {
+    SteadyPlaybackClock clock;
+    clock.begin_playback();
+    const auto cpu_before = testing::thread_cpu_time();
+    const auto start = clock.now();
+    for (int i = 0; i < 100; ++i) clock.sleep_until_precisely(clock.now() + 3ms);
+    const auto wall = clock.now() - start;
+    const auto cpu = testing::thread_cpu_time() - cpu_before;
+    clock.end_playback();
+    EXPECT_LT(cpu, wall / 10);
 }
 
 TEST(VirtualClock, SleepingAdvancesTimeAndRunsDueActionsInOrder) {
