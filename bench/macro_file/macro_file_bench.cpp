@@ -1,6 +1,10 @@
 // Load and save of a large macro against python3's json module on the same file.
-// Usage: vo_macro_file_bench [events]   (default 1,000,000)
+// Usage: vo_macro_file_bench [events]            (default 1,000,000)
+//        vo_macro_file_bench --write FILE [events] (writes the benchmark's macro and stops)
+//        vo_macro_file_bench --load FILE [runs]    (loads FILE runs times, default 5; for a build
+//                                                 that cannot run python3 itself, see wine.sh)
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +14,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -72,10 +77,43 @@ vo::EventList generate(std::size_t n) {
     return events;
 }
 
+std::size_t event_count(const char* arg) {
+    return arg ? std::strtoull(arg, nullptr, 10) : 1000000;
+}
+
+// Loads the file `runs` times; prints each time and the minimum and median.
+int load_only(const fs::path& file, int runs) {
+    (void)vo::read_file_bytes(file);  // the page cache
+    std::vector<double> times;
+    std::size_t events = 0;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        const vo::EventList loaded = vo::read_macro_file(file);
+        times.push_back(seconds_since(start));
+        events = loaded.size();
+        std::printf("load %d: %.3f s\n", i + 1, times.back());
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("load of %zu events: min %.3f s  median %.3f s\n", events, times.front(),
+                times[times.size() / 2]);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::size_t n = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if ((mode == "--write" || mode == "--load") && argc < 3) {
+        std::fprintf(stderr, "usage: %s [events] | --write FILE [events] | --load FILE [runs]\n",
+                     argv[0]);
+        return 2;
+    }
+    if (mode == "--write") {
+        vo::write_macro_file(argv[2], generate(event_count(argc > 3 ? argv[3] : nullptr)));
+        return 0;
+    }
+    if (mode == "--load") return load_only(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 5);
+    const std::size_t n = event_count(argc > 1 ? argv[1] : nullptr);
     const fs::path dir =
         fs::temp_directory_path() / ("vo-macro-bench-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir);

@@ -334,14 +334,21 @@ std::string read_file_bytes(const fs::path& path, std::size_t spare, std::size_t
     out.resize(size + spare);
     std::size_t have = 0;
     for (;;) {
-        if (have == out.size() - spare)
-            out.resize(out.size() + std::max<std::size_t>(size / 2, 1 << 16));
-        const ssize_t got = ::read(file.get(), out.data() + have, out.size() - spare - have);
+        // At the expected size, a small read looks for more before the string grows: growing
+        // a large text only to find its end would copy it whole.
+        char probe[4096];
+        const bool full = have == out.size() - spare;
+        const ssize_t got = full ? ::read(file.get(), probe, sizeof probe)
+                                 : ::read(file.get(), out.data() + have, out.size() - spare - have);
         if (got < 0) {
             if (errno == EINTR) continue;
             fail_errno(path);
         }
         if (got == 0) break;
+        if (full) {
+            out.resize(out.size() + std::max<std::size_t>(size / 2, 1 << 16));
+            std::memcpy(out.data() + have, probe, static_cast<std::size_t>(got));
+        }
         have += static_cast<std::size_t>(got);
         if (have > limit) fail(std::errc::file_too_large, path);
     }

@@ -206,16 +206,19 @@ private:
             if (depth + 1 > kMaxJsonDepth) fail(simdjson::DEPTH_ERROR);
             od::object obj;
             check(v.get_object().get(obj));
-            MacroEvent event = read_record(obj, depth + 1);
-            check_record(event, list.size() + 1);
+            bool compact = false;
+            MacroEvent event = read_record(obj, depth + 1, compact);
+            // A record built compactly has every member its type needs.
+            if (!compact) check_record(event, list.size() + 1);
             list.push_back(std::move(event));
         }
         return list;
     }
 
     // Builds the record compactly while its members come in the usual order with the usual
-    // kinds; at the first that does not, it switches to the full member list.
-    MacroEvent read_record(od::object& obj, int depth) {
+    // kinds; at the first that does not, it switches to the full member list. `compact` tells
+    // which it built.
+    MacroEvent read_record(od::object& obj, int depth, bool& compact) {
         Pending p;
         std::optional<Json> full;
         std::size_t index = 0;
@@ -224,7 +227,11 @@ private:
             od::field field;
             check(std::move(field_result).get(field));
             std::string_view key;
-            check(field.unescaped_key().get(key));
+            // The expected name written without escapes is known without unescaping it.
+            if (!full && index < names.size() && field.key().unsafe_is_equal(names[index]))
+                key = names[index];
+            else
+                check(field.unescaped_key().get(key));
             od::value v = field.value();
             if (!full) {
                 std::optional<Json> consumed;
@@ -244,6 +251,7 @@ private:
         if (!full && (index != names.size() || p.type == EventType::Other))
             full = pending_json(p, names, index);
         if (full) return MacroEvent::from_json(std::move(*full));
+        compact = true;
         switch (p.type) {
             case EventType::MouseClick:
                 return MacroEvent::click(p.time, p.ints[0], p.ints[1], std::string(p.text),
@@ -265,8 +273,7 @@ private:
         check(v.type().get(t));
         if (name == "type") {
             if (t != od::json_type::string) return false;
-            std::string_view s;
-            check(v.get_string().get(s));
+            const std::string_view s = string_value(v);
             p.type = event_type_from_name(s);
             if (p.type == EventType::Other) {
                 consumed = Json(std::string(s));
@@ -284,7 +291,7 @@ private:
         }
         if (name == "button" || name == "key") {
             if (t != od::json_type::string) return false;
-            check(v.get_string().get(p.text));
+            p.text = string_value(v);
             return true;
         }
         if (name == "pressed") {
@@ -309,6 +316,24 @@ private:
         }
         p.ints[int_slot(name)] = static_cast<std::int32_t>(i);
         return true;
+    }
+
+    // A string value; one without escapes is taken from the text as it stands, sparing the copy
+    // into the parser's buffer.
+    std::string_view string_value(od::value& v) {
+        const std::string_view token = v.raw_json_token();  // the quotes and any blanks after
+        const std::size_t close = token.rfind('"');
+        if (close > 0 && close != std::string_view::npos) {
+            const std::string_view raw = token.substr(1, close - 1);
+            if (raw.find('\\') == std::string_view::npos) {
+                od::raw_json_string consumed;
+                check(v.get_raw_json_string().get(consumed));
+                return raw;
+            }
+        }
+        std::string_view s;
+        check(v.get_string().get(s));
+        return s;
     }
 
     // The first `count` members already taken compactly, as JSON.
