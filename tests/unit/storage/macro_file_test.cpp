@@ -427,6 +427,22 @@ TEST_P(MacroReaderTest, UsualRecordsAreCompactAndUnusualOnesKeepTheirMembers) {
     EXPECT_DOUBLE_EQ(events[6].time(), 1.0);
 }
 
+TEST_P(MacroReaderTest, NamesAndTextsWithEscapesReadAsTheirPlainForms) {
+    const EventList escaped = parse(R"([
+        {"\u0074ype": "mouse\u005fclick", "time": 0.6, "x": 1, "y": 2, "butto\u006e": "righ\u0074",
+         "pressed": false},
+        {"type": "key_press", "ti\u006de": 0.8, "key": "Key.\u0065sc"},
+        {"type": "key_release", "time": 0.9, "key": "\"\\"}])");
+    const EventList plain = parse(R"([
+        {"type": "mouse_click", "time": 0.6, "x": 1, "y": 2, "button": "right", "pressed": false},
+        {"type": "key_press", "time": 0.8, "key": "Key.esc"},
+        {"type": "key_release", "time": 0.9, "key": "\"\\"}])");
+    ASSERT_EQ(escaped.size(), 3u);
+    for (const MacroEvent& e : escaped) EXPECT_TRUE(e.is_compact());
+    EXPECT_EQ(escaped[2].text(), "\"\\");
+    EXPECT_EQ(macro_document_text(escaped), macro_document_text(plain));
+}
+
 struct RefusalRow {
     const char* name;
     std::string input;
