@@ -92,6 +92,15 @@ std::optional<double> strict_real(std::string_view token) {
     return d;
 }
 
+// Whether a member name as written in the text is `name`, which has no quote or backslash. Reads
+// no further than the name's closing quote.
+bool written_as(const od::raw_json_string& raw, std::string_view name) {
+    const char* r = raw.raw();
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (r[i] != name[i]) return false;
+    return r[name.size()] == '"';
+}
+
 class SimdReader {
 public:
     SimdReader(std::string_view text, std::size_t capacity) : text_(text), capacity_(capacity) {}
@@ -224,19 +233,23 @@ private:
         std::size_t index = 0;
         std::span<const std::string_view> names = compact_layout(EventType::Other);
         for (auto field_result : obj) {
-            od::field field;
-            check(std::move(field_result).get(field));
+            // Used in place: copying it out stalls the processor on every member.
+            check(field_result.error());
+            od::field&& field = std::move(field_result).value_unsafe();
             std::string_view key;
+            bool expected = false;  // the next member of the compact layout
             // The expected name written without escapes is known without unescaping it.
-            if (!full && index < names.size() && field.key().unsafe_is_equal(names[index]))
+            if (!full && index < names.size() && written_as(field.key(), names[index])) {
                 key = names[index];
-            else
+                expected = true;
+            } else {
                 check(field.unescaped_key().get(key));
-            od::value v = field.value();
+                expected = !full && index < names.size() && key == names[index];
+            }
+            od::value& v = field.value();
             if (!full) {
                 std::optional<Json> consumed;
-                if (index < names.size() && key == names[index] &&
-                    take_compact(key, v, p, consumed)) {
+                if (expected && take_compact(key, v, p, consumed)) {
                     ++index;
                     if (index == 1) names = compact_layout(p.type);
                     continue;
