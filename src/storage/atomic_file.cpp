@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -16,6 +17,7 @@
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -317,6 +319,18 @@ void remove_if_abandoned(const fs::path& stray) {
     if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(stray.c_str());
 }
 
+// Maps in the pages of a large fresh buffer in one call: page faults one page at a time cost more
+// than reading the file itself. Best effort (Linux 5.14 and later).
+void prefault(char* data, std::size_t size) {
+    constexpr std::size_t page = 4096;
+    if (size < (std::size_t{1} << 20)) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(data) & ~(page - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(data) + size;
+#ifdef MADV_POPULATE_WRITE
+    (void)::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#endif
+}
+
 }  // namespace
 
 std::string read_file_bytes(const fs::path& path, std::size_t spare, std::size_t limit) {
@@ -331,6 +345,8 @@ std::string read_file_bytes(const fs::path& path, std::size_t spare, std::size_t
     std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
     if (size > limit) fail(std::errc::file_too_large, path);
     // Read straight into the string; the size is a hint (the file may change meanwhile).
+    out.reserve(size + spare);
+    prefault(out.data(), size + spare);
     out.resize(size + spare);
     std::size_t have = 0;
     for (;;) {

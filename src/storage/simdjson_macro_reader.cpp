@@ -207,14 +207,15 @@ private:
         std::size_t count = 0;
         if (arr.count_elements().get(count) == simdjson::SUCCESS) list.reserve(count);
         for (auto element_result : arr) {
-            od::value v;
-            check(std::move(element_result).get(v));
+            check(element_result.error());
+            od::value&& v = std::move(element_result).value_unsafe();  // in place, as below
             od::json_type t;
             check(v.type().get(t));
             if (t != od::json_type::object) throw not_an_object_error(list.size() + 1);
             if (depth + 1 > kMaxJsonDepth) fail(simdjson::DEPTH_ERROR);
-            od::object obj;
-            check(v.get_object().get(obj));
+            auto obj_result = v.get_object();
+            check(obj_result.error());
+            od::object&& obj = std::move(obj_result).value_unsafe();
             bool compact = false;
             MacroEvent event = read_record(obj, depth + 1, compact);
             // A record built compactly has every member its type needs.
