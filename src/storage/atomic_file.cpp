@@ -203,16 +203,22 @@ std::string read_file_bytes(const fs::path& path, std::size_t spare, std::size_t
     if (!GetFileSizeEx(file.get(), &size)) fail_last(path);
     if (static_cast<unsigned long long>(size.QuadPart) > limit)
         fail(std::errc::file_too_large, path);
-    std::string out;
-    out.reserve(static_cast<std::size_t>(size.QuadPart) + spare);
-    char buf[1 << 16];
+    // Read straight into the string, in pieces a DWORD can count. The size is a hint; the room
+    // after it finds the end without growing the string.
+    std::string out(static_cast<std::size_t>(size.QuadPart) + (std::max<std::size_t>)(spare, 1),
+                    '\0');
+    std::size_t have = 0;
     for (;;) {
+        if (have == out.size())
+            out.resize(out.size() + (std::max<std::size_t>)(out.size() / 2, 1 << 16));
         DWORD got = 0;
-        if (!ReadFile(file.get(), buf, sizeof buf, &got, nullptr)) fail_last(path);
+        const DWORD want = static_cast<DWORD>((std::min<std::size_t>)(out.size() - have, 1u << 30));
+        if (!ReadFile(file.get(), out.data() + have, want, &got, nullptr)) fail_last(path);
         if (got == 0) break;
-        if (got > limit - out.size()) fail(std::errc::file_too_large, path);
-        out.append(buf, got);
+        have += got;
+        if (have > limit) fail(std::errc::file_too_large, path);
     }
+    out.resize(have);
     if (out.capacity() < out.size() + spare) out.reserve(out.size() + spare);
     return out;
 }
@@ -344,27 +350,21 @@ std::string read_file_bytes(const fs::path& path, std::size_t spare, std::size_t
     std::string out;
     std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
     if (size > limit) fail(std::errc::file_too_large, path);
-    // Read straight into the string; the size is a hint (the file may change meanwhile).
-    out.reserve(size + spare);
-    prefault(out.data(), size + spare);
-    out.resize(size + spare);
+    // Read straight into the string. The size is a hint (the file may change or be a pipe); the
+    // room after it finds the end without growing the string.
+    const std::size_t room = size + std::max<std::size_t>(spare, 1);
+    out.reserve(room);
+    prefault(out.data(), room);
+    out.resize(room);
     std::size_t have = 0;
     for (;;) {
-        // At the expected size, a small read looks for more before the string grows: growing
-        // a large text only to find its end would copy it whole.
-        char probe[4096];
-        const bool full = have == out.size() - spare;
-        const ssize_t got = full ? ::read(file.get(), probe, sizeof probe)
-                                 : ::read(file.get(), out.data() + have, out.size() - spare - have);
+        if (have == out.size()) out.resize(out.size() + std::max<std::size_t>(size / 2, 1 << 16));
+        const ssize_t got = ::read(file.get(), out.data() + have, out.size() - have);
         if (got < 0) {
             if (errno == EINTR) continue;
             fail_errno(path);
         }
         if (got == 0) break;
-        if (full) {
-            out.resize(out.size() + std::max<std::size_t>(size / 2, 1 << 16));
-            std::memcpy(out.data() + have, probe, static_cast<std::size_t>(got));
-        }
         have += static_cast<std::size_t>(got);
         if (have > limit) fail(std::errc::file_too_large, path);
     }
