@@ -101,6 +101,25 @@ bool written_as(const od::raw_json_string& raw, std::string_view name) {
     return r[name.size()] == '"';
 }
 
+// Converts to the compact record, so that the list can build it in place: a record built
+// aside and moved in is read back right after its members were written, which stalls.
+struct CompactRecord {
+    const Pending& p;
+    operator MacroEvent() const {
+        switch (p.type) {
+            case EventType::MouseClick:
+                return MacroEvent::click(p.time, p.ints[0], p.ints[1], std::string(p.text),
+                                         p.pressed);
+            case EventType::MouseScroll:
+                return MacroEvent::scroll(p.time, p.ints[0], p.ints[1], p.ints[2], p.ints[3]);
+            case EventType::MouseMove:
+                return MacroEvent::move(p.time, p.ints[0], p.ints[1]);
+            default:
+                return MacroEvent::key(p.type, p.time, std::string(p.text));
+        }
+    }
+};
+
 class SimdReader {
 public:
     SimdReader(std::string_view text, std::size_t capacity) : text_(text), capacity_(capacity) {}
@@ -216,19 +235,14 @@ private:
             auto obj_result = v.get_object();
             check(obj_result.error());
             od::object&& obj = std::move(obj_result).value_unsafe();
-            bool compact = false;
-            MacroEvent event = read_record(obj, depth + 1, compact);
-            // A record built compactly has every member its type needs.
-            if (!compact) check_record(event, list.size() + 1);
-            list.push_back(std::move(event));
+            read_record(obj, depth + 1, list);
         }
         return list;
     }
 
-    // Builds the record compactly while its members come in the usual order with the usual
-    // kinds; at the first that does not, it switches to the full member list. `compact` tells
-    // which it built.
-    MacroEvent read_record(od::object& obj, int depth, bool& compact) {
+    // Appends the record, built compactly while its members come in the usual order with the
+    // usual kinds; at the first that does not, it switches to the full member list.
+    void read_record(od::object& obj, int depth, EventList& list) {
         Pending p;
         std::optional<Json> full;
         std::size_t index = 0;
@@ -264,18 +278,12 @@ private:
         }
         if (!full && (index != names.size() || p.type == EventType::Other))
             full = pending_json(p, names, index);
-        if (full) return MacroEvent::from_json(std::move(*full));
-        compact = true;
-        switch (p.type) {
-            case EventType::MouseClick:
-                return MacroEvent::click(p.time, p.ints[0], p.ints[1], std::string(p.text),
-                                         p.pressed);
-            case EventType::MouseScroll:
-                return MacroEvent::scroll(p.time, p.ints[0], p.ints[1], p.ints[2], p.ints[3]);
-            case EventType::MouseMove:
-                return MacroEvent::move(p.time, p.ints[0], p.ints[1]);
-            default:
-                return MacroEvent::key(p.type, p.time, std::string(p.text));
+        if (full) {
+            list.push_back(MacroEvent::from_json(std::move(*full)));
+            check_record(list.back(), list.size());
+        } else {
+            // Built in the list's storage; it has every member its type needs.
+            list.emplace_back(CompactRecord{p});
         }
     }
 
