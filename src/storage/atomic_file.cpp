@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -17,12 +16,13 @@
 #else
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #endif
+
+#include "storage/page_prefetcher.h"
 
 namespace vo {
 namespace {
@@ -325,18 +325,6 @@ void remove_if_abandoned(const fs::path& stray) {
     if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(stray.c_str());
 }
 
-// Maps in the pages of a large fresh buffer in one call: page faults one page at a time cost more
-// than reading the file itself. Best effort (Linux 5.14 and later).
-void prefault(char* data, std::size_t size) {
-    constexpr std::size_t page = 4096;
-    if (size < (std::size_t{1} << 20)) return;
-    const auto start = reinterpret_cast<std::uintptr_t>(data) & ~(page - 1);
-    const auto end = reinterpret_cast<std::uintptr_t>(data) + size;
-#ifdef MADV_POPULATE_WRITE
-    (void)::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
-#endif
-}
-
 }  // namespace
 
 std::string read_file_bytes(const fs::path& path, std::size_t spare, std::size_t limit) {
@@ -354,7 +342,8 @@ std::string read_file_bytes(const fs::path& path, std::size_t spare, std::size_t
     // room after it finds the end without growing the string.
     const std::size_t room = size + std::max<std::size_t>(spare, 1);
     out.reserve(room);
-    prefault(out.data(), room);
+    // A fault per page costs more than the read itself.
+    PagePrefetcher::map_in(out.data(), room);
     out.resize(room);
     std::size_t have = 0;
     for (;;) {

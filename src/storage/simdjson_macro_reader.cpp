@@ -9,6 +9,7 @@
 #include <simdjson.h>
 
 #include "model/wide_integer.h"
+#include "storage/page_prefetcher.h"
 #include "storage/record_rules.h"
 
 namespace vo {
@@ -225,6 +226,8 @@ private:
         // Counting first costs a quick pass and spares the vector's regrowth.
         std::size_t count = 0;
         if (arr.count_elements().get(count) == simdjson::SUCCESS) list.reserve(count);
+        // The records' pages are mapped in ahead of the walk that fills them.
+        const PagePrefetcher prefetch(list.data(), list.capacity() * sizeof(MacroEvent));
         for (auto element_result : arr) {
             check(element_result.error());
             od::value&& v = std::move(element_result).value_unsafe();  // in place, as below
