@@ -230,7 +230,9 @@ private:
         const PagePrefetcher prefetch(list.data(), list.capacity() * sizeof(MacroEvent));
         for (auto element_result : arr) {
             check(element_result.error());
-            od::value&& v = std::move(element_result).value_unsafe();  // in place, as below
+            // Used in place, like the objects and members below: copying them out reads back
+            // wider than was just written, which stalls the processor.
+            od::value&& v = std::move(element_result).value_unsafe();
             od::json_type t;
             check(v.type().get(t));
             if (t != od::json_type::object) throw not_an_object_error(list.size() + 1);
@@ -251,7 +253,6 @@ private:
         std::size_t index = 0;
         std::span<const std::string_view> names = compact_layout(EventType::Other);
         for (auto field_result : obj) {
-            // Used in place: copying it out stalls the processor on every member.
             check(field_result.error());
             od::field&& field = std::move(field_result).value_unsafe();
             std::string_view key;
