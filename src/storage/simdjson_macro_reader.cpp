@@ -384,7 +384,7 @@ private:
     }
 
     // Integers beyond 64 bits keep their digits where `wide` (a member the program does not
-    // read), and are read as reals elsewhere.
+    // read), and are read as reals elsewhere. Beyond a double's range both readers refuse them.
     Json number(od::value& v, bool wide) {
         od::number_type nt;
         check(v.get_number_type().get(nt));
@@ -398,7 +398,7 @@ private:
         if (wide) {
             std::string_view token = v.raw_json_token();
             token = token.substr(0, token.find_last_not_of(" \t\r\n") + 1);
-            if (is_integer_literal(token)) return wide_integer(token);
+            if (is_integer_literal(token) && strict_real(token)) return wide_integer(token);
         }
         return Json(real(v));
     }
