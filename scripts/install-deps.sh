@@ -6,7 +6,7 @@ set -euo pipefail
 base=(cmake ninja-build g++ pkg-config
       qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n
       nlohmann-json3-dev libsimdjson-dev
-      libx11-dev libxtst-dev libxkbcommon-dev
+      libx11-dev libxtst-dev libxi-dev libxkbcommon-dev
       fonts-noto-core fonts-noto-color-emoji fonts-droid-fallback fonts-dejavu-core)
 tests=(libgtest-dev libgmock-dev googletest libbenchmark-dev python3
        xvfb xauth openbox xdotool x11-utils x11-xkb-utils imagemagick desktop-file-utils
