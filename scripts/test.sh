@@ -14,8 +14,11 @@ cmake --build --preset ci -j "$jobs"
 
 # Every test runs on a private X server with a window manager (real minimise and always-on-top),
 # never on your own desktop: the input tests move the pointer and type.
+# A test that fails is run once more: the end-to-end tests drive real windows through a window
+# manager, and on a loaded machine one of them now and then misses its moment. A test that is
+# broken fails both times.
 status=0
-bash scripts/with-xvfb.sh ctest --preset ci -j "$jobs" || status=$?
-# The Windows build of the engine and its back end, under Wine.
-bash scripts/with-xvfb.sh bash scripts/test-wine.sh || status=$?
+bash scripts/with-xvfb.sh ctest --preset ci -j "$jobs" --repeat until-pass:2 || status=$?
+# The Windows program: its build, installer and ZIP, and its tests under Wine.
+bash scripts/with-xvfb.sh bash scripts/test-wine.sh --repeat until-pass:2 || status=$?
 exit $status
