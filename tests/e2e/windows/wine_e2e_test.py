@@ -167,6 +167,10 @@ class App:
         ws = x_windows(MAIN_TITLE)
         return ws[0] if ws else None
 
+    def main_window(self):
+        """The main window's id; a search racing a window that goes away finds nothing."""
+        return wait_until(self.main, 10, "the main window's X window")
+
     def shown(self):
         w = self.main()
         return w and (s := x_state(w))[0] and not s[1]
@@ -291,8 +295,7 @@ def case_program(work):
     probe.proc.terminate()
 
     # Close: the unsaved recording is offered for saving ("Sim"), the file dialog saves it.
-    main = app.main()
-    xdo("windowactivate", "--sync", main)
+    xdo("windowactivate", "--sync", app.main_window())
     xdo("key", "alt+F4")
     box = app.dialog("Sair")
     xdo("windowactivate", "--sync", box)
@@ -352,6 +355,14 @@ def check_program_file(path):
     check(ico[first_offset:first_offset + first_size] in data, "robo.ico is not a resource")
 
 
+def uninstall_silently(folder):
+    # The uninstaller copies itself away and returns at once: wait for the folder to go.
+    rc = subprocess.run(wine(os.path.join(folder, "uninstall.exe"), "/S"), env=wine_env(),
+                        timeout=120).returncode
+    check(rc == 0, f"the silent uninstall exited with {rc}")
+    wait_until(lambda: not os.path.exists(folder), 60, "the uninstaller to remove the folder")
+
+
 def case_installer(work):
     """The installer, silent (/S): the program lands in Program Files with a Start menu entry and
     an uninstaller in "Apps & features"; the installed program starts and shows its window; the
@@ -360,6 +371,8 @@ def case_installer(work):
     folder = os.path.join(drive_c, "Program Files", "Vantorix Ostrelo Pro")
     link = os.path.join(drive_c, "ProgramData", "Microsoft", "Windows", "Start Menu", "Programs",
                         "Vantorix Ostrelo Pro.lnk")
+    if os.path.exists(os.path.join(folder, "uninstall.exe")):
+        uninstall_silently(folder)  # left by an earlier run in the same prefix
     check(not os.path.exists(folder), f"{folder} exists before the install")
     rc = subprocess.run(wine(ARGS.setup, "/S"), env=wine_env(), timeout=120).returncode
     check(rc == 0, f"the silent install exited with {rc}")
@@ -375,16 +388,12 @@ def case_installer(work):
 
     app = App(work, program=r"C:\Program Files\Vantorix Ostrelo Pro\vantorix-ostrelo.exe")
     wait_until(app.shown, 60, "the installed program's main window")
-    xdo("windowactivate", "--sync", app.main())
+    xdo("windowactivate", "--sync", app.main_window())
     xdo("key", "alt+F4")
     wait_until(lambda: not app.alive(), 20, "the installed program to exit")
     check(app.proc.returncode == 0, f"the installed program exited with {app.proc.returncode}")
 
-    # The uninstaller copies itself away and returns at once: wait for the folder to go.
-    rc = subprocess.run(wine(os.path.join(folder, "uninstall.exe"), "/S"), env=wine_env(),
-                        timeout=120).returncode
-    check(rc == 0, f"the silent uninstall exited with {rc}")
-    wait_until(lambda: not os.path.exists(folder), 60, "the uninstaller to remove the folder")
+    uninstall_silently(folder)
     check(not os.path.exists(link), "the Start menu entry is left behind")
     check(registry_value("DisplayName") is None, "the Apps & features entry is left behind")
 
@@ -407,7 +416,7 @@ def case_shots(work):
     app = App(work)
     wait_until(app.shown, 60, "the main window to be revealed")
     time.sleep(0.5)
-    main = app.main()
+    main = app.main_window()
     window_shot(main, os.path.join(out, "windows-main-window.png"))
     # The editor, from the list's add button (the blue one at the card's top right).
     x, y, _, _ = window_rect(main)
