@@ -12,7 +12,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 for tool in x86_64-w64-mingw32-g++-posix wine wineserver wineboot; do
-    command -v "$tool" >/dev/null || { echo "test-wine.sh: $tool missing (scripts/install-deps.sh --tests)" >&2; exit 1; }
+    command -v "$tool" >/dev/null || {
+        echo "test-wine.sh: SKIPPED every Windows test: $tool missing (scripts/install-deps.sh --tests)" >&2
+        exit 1
+    }
 done
 
 skipped=()
