@@ -31,6 +31,10 @@ import tempfile
 import time
 import traceback
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from driver import Failure, check, run, wait_until, xdo  # noqa: E402
+
+
 MAIN_TITLE = "Vantorix Ostrelo Pro  v3.0"
 SETTINGS_NAME = ".vantorix_ostrelo.json"
 SIDEBAR_BUTTONS = ["record", "play", "stop", "new", "open", "save", "save_as"]
@@ -52,39 +56,6 @@ WHEEL = {4: (0, 1), 5: (0, -1), 6: (-1, 0), 7: (1, 0)}
 
 ARGS = None
 RUNNING = []  # programs and probes to end when a case finishes
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def wait_until(predicate, timeout, what, interval=0.05):
-    """Polls predicate until it returns a true value; fails after timeout seconds."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out after {timeout:.0f} s waiting for {what}")
-        time.sleep(interval)
-
-
-def run(*cmd, check_rc=True):
-    cmd = [str(c) for c in cmd]
-    out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=30)
-    if check_rc and out.returncode != 0:
-        raise Failure(f"{' '.join(cmd)} failed ({out.returncode}): {out.stderr.strip()}")
-    return out.stdout
-
-
-def xdo(*args):
-    return run("xdotool", *[str(a) for a in args])
 
 
 def probe_query(*args):

@@ -29,6 +29,10 @@ import tempfile
 import time
 import traceback
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from driver import Failure, check, run, wait_until, xdo  # noqa: E402
+
+
 MAIN_TITLE = "Vantorix Ostrelo Pro  v3.0"
 SETTINGS_NAME = ".vantorix_ostrelo.json"
 PROBE_TITLE = "vo-win-probe"
@@ -41,39 +45,6 @@ GAP_TOLERANCE_MS = 60
 
 ARGS = None
 RUNNING = []
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def wait_until(predicate, timeout, what, interval=0.05):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out after {timeout:.0f} s waiting for {what}")
-        time.sleep(interval)
-
-
-def run(*cmd, check_rc=True, timeout=30):
-    cmd = [str(c) for c in cmd]
-    out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                         timeout=timeout)
-    if check_rc and out.returncode != 0:
-        raise Failure(f"{' '.join(cmd)} failed ({out.returncode}): {out.stderr.strip()}")
-    return out.stdout
-
-
-def xdo(*args):
-    return run("xdotool", *args)
 
 
 def wine(*args):
