@@ -33,12 +33,10 @@ Recorder::~Recorder() {
     stop();
 }
 
-void Recorder::start(bool record_move, bool record_scroll) {
-    if (is_recording_.load()) return;
+std::shared_ptr<EventList> Recorder::start(bool record_move, bool record_scroll) {
+    if (is_recording_.load()) return nullptr;
     // Kept so that a recording that cannot start leaves the user's macro as it was.
-    const Timeline::ListRef previous = timeline_.current();
-
-    timeline_.reset();
+    std::shared_ptr<EventList> previous = timeline_.exchange(nullptr);
     start_time_ = Clock::now();
     _last_move_time.reset();
     is_recording_.store(true);
@@ -61,9 +59,10 @@ void Recorder::start(bool record_move, bool record_scroll) {
     } catch (...) {
         timeline_.with_lock([this] { is_recording_.store(false); });
         stop_listeners();
-        timeline_.adopt(previous ? *previous : EventList{});
+        timeline_.exchange(std::move(previous));
         throw;
     }
+    return previous;
 }
 
 std::size_t Recorder::stop() noexcept {

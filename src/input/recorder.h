@@ -33,8 +33,9 @@ public:
     // Installs a new empty timeline and starts listening: clicks always, wheel steps and
     // pointer moves only as asked. When a listener cannot start, everything is undone (no
     // listener left running, not recording, the previous records back in place) and the
-    // platform::PlatformError is rethrown. Does nothing while recording.
-    void start(bool record_move, bool record_scroll);
+    // platform::PlatformError is rethrown. Returns the list it took out (for an undo); does
+    // nothing and returns null while recording.
+    std::shared_ptr<EventList> start(bool record_move, bool record_scroll);
     // Ends the recording: nothing is appended after the flag is cleared; then the mouse and
     // the keyboard listener are stopped, each ignoring its own failure. Returns the number of
     // records. Only returns that number when not recording.

@@ -73,13 +73,19 @@ void Timeline::reset() {
 }
 
 void Timeline::adopt(EventList events) {
-    auto fresh = std::make_shared<EventList>(std::move(events));
-    std::shared_ptr<EventList> old;
-    {
-        std::lock_guard lock(mutex_);
-        old = std::exchange(list_, std::move(fresh));
-    }
-    // `old` may be the last owner of a million records: free them outside the lock.
+    // The old list may hold a million records: they are freed here, outside the lock.
+    exchange(std::make_shared<EventList>(std::move(events)));
+}
+
+std::shared_ptr<EventList> Timeline::exchange(std::shared_ptr<EventList> list) {
+    if (!list) list = std::make_shared<EventList>();
+    std::lock_guard lock(mutex_);
+    return std::exchange(list_, std::move(list));
+}
+
+void Timeline::edit(const std::function<void(EventList&)>& fn) {
+    std::lock_guard lock(mutex_);
+    fn(*list_);
 }
 
 void Timeline::erase(std::vector<std::size_t> positions) {

@@ -50,6 +50,11 @@ public:
     void with_lock(const std::function<void()>& fn);
     void reset();
     void adopt(EventList events);
+    // Installs `list` (null means a new empty one) and hands back the one it replaces, so that
+    // an undo can put that very list back without copying it.
+    std::shared_ptr<EventList> exchange(std::shared_ptr<EventList> list);
+    // Runs fn on the installed list under the lock.
+    void edit(const std::function<void(EventList&)>& fn);
     // Removes the records at these positions (duplicates and positions past the end ignored).
     void erase(std::vector<std::size_t> positions);
     // Inserts a deep copy of record pos right after it.

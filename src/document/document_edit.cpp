@@ -1,0 +1,240 @@
+#include "document/document_edit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace vo {
+namespace {
+
+// Stable order by time; a record without a numeric time sorts last.
+bool earlier(const MacroEvent& a, const MacroEvent& b) {
+    const double ta = a.time(), tb = b.time();
+    if (std::isnan(tb)) return !std::isnan(ta);
+    if (std::isnan(ta)) return false;
+    return ta < tb;
+}
+
+std::size_t json_bytes(const Json& j) {
+    std::size_t n = sizeof(Json);
+    if (j.is_string()) {
+        n += j.get_ref<const std::string&>().capacity();
+    } else if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it)
+            n += it.key().capacity() + json_bytes(it.value());
+    } else if (j.is_array()) {
+        for (const auto& value : j) n += json_bytes(value);
+    }
+    return n;
+}
+
+std::size_t record_bytes(const MacroEvent& e) {
+    std::size_t n = sizeof(MacroEvent);
+    if (e.text().capacity() > std::string().capacity()) n += e.text().capacity() + 1;
+    if (e.full()) n += json_bytes(*e.full());
+    return n;
+}
+
+std::size_t list_bytes(const EventList& list) {
+    std::size_t n = sizeof(EventList) + (list.capacity() - list.size()) * sizeof(MacroEvent);
+    for (const MacroEvent& e : list) n += record_bytes(e);
+    return n;
+}
+
+// A cheap record for a slot that is about to be overwritten.
+MacroEvent placeholder() {
+    return MacroEvent::move(0.0, 0, 0);
+}
+
+}  // namespace
+
+DocumentEdit DocumentEdit::removal(Rows positions) {
+    DocumentEdit edit(Kind::Remove);
+    edit.positions_ = std::move(positions);
+    return edit;
+}
+
+DocumentEdit DocumentEdit::insertion(Rows positions, EventList records) {
+    DocumentEdit edit(Kind::Insert);
+    edit.positions_ = std::move(positions);
+    edit.records_ = std::move(records);
+    return edit;
+}
+
+DocumentEdit DocumentEdit::swap(std::size_t a, std::size_t b) {
+    DocumentEdit edit(Kind::Swap);
+    edit.a_ = a;
+    edit.b_ = b;
+    return edit;
+}
+
+DocumentEdit DocumentEdit::exchange(std::size_t pos, MacroEvent record) {
+    DocumentEdit edit(Kind::Exchange);
+    edit.a_ = pos;
+    edit.records_.push_back(std::move(record));
+    return edit;
+}
+
+DocumentEdit DocumentEdit::replacement(std::shared_ptr<EventList> list, bool with_file,
+                                       std::optional<std::filesystem::path> file) {
+    DocumentEdit edit(Kind::List);
+    edit.list_ = list ? std::move(list) : std::make_shared<EventList>();
+    edit.with_file_ = with_file;
+    edit.file_ = std::move(file);
+    return edit;
+}
+
+bool DocumentEdit::apply(EventList& list) {
+    switch (kind_) {
+        case Kind::Remove: {
+            std::sort(positions_.begin(), positions_.end());
+            positions_.erase(std::unique(positions_.begin(), positions_.end()), positions_.end());
+            positions_.erase(std::lower_bound(positions_.begin(), positions_.end(), list.size()),
+                             positions_.end());
+            take_out(list);
+            break;
+        }
+        case Kind::Insert:
+            if (!positions_.empty() && positions_.back() >= list.size() + positions_.size())
+                return false;
+            put_back(list);
+            break;
+        case Kind::Swap:
+            if (a_ >= list.size() || b_ >= list.size()) return false;
+            std::swap(list[a_], list[b_]);
+            break;
+        case Kind::Exchange:
+            if (a_ >= list.size()) return false;
+            std::swap(list[a_], records_.front());
+            break;
+        case Kind::List:
+            return false;
+    }
+    reorder(list, true);
+    return true;
+}
+
+void DocumentEdit::revert(EventList& list) {
+    reorder(list, false);
+    switch (kind_) {
+        case Kind::Remove:
+            put_back(list);
+            break;
+        case Kind::Insert:
+            take_out(list);
+            break;
+        case Kind::Swap:
+            std::swap(list[a_], list[b_]);
+            break;
+        case Kind::Exchange:
+            std::swap(list[a_], records_.front());
+            break;
+        case Kind::List:
+            break;
+    }
+}
+
+// Moves the records at positions_ into records_, closing the gaps in one pass.
+void DocumentEdit::take_out(EventList& list) {
+    records_.clear();
+    records_.reserve(positions_.size());
+    std::size_t out = 0;
+    auto next = positions_.begin();
+    for (std::size_t in = 0; in < list.size(); ++in) {
+        if (next != positions_.end() && *next == in) {
+            records_.push_back(std::move(list[in]));
+            ++next;
+            continue;
+        }
+        if (out != in) list[out] = std::move(list[in]);
+        ++out;
+    }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(out), list.end());
+}
+
+// Puts records_ back so that they stand at positions_, moving the rest up from the back.
+void DocumentEdit::put_back(EventList& list) {
+    const std::size_t old_size = list.size();
+    const std::size_t k = records_.size();
+    list.reserve(old_size + k);
+    for (std::size_t i = 0; i < k; ++i) list.push_back(placeholder());
+    std::size_t src = old_size;  // one past the next record to move
+    std::size_t dst = old_size + k;
+    for (std::size_t i = k; i-- > 0;) {
+        const std::size_t at = positions_[i];
+        while (dst > at + 1) list[--dst] = std::move(list[--src]);
+        list[--dst] = std::move(records_[i]);
+    }
+    records_.clear();
+    records_.shrink_to_fit();
+}
+
+void DocumentEdit::sort_by_time(EventList& list, std::size_t changed) {
+    reorder_ = {};
+    const std::size_t n = list.size();
+    if (n < 2) return;
+    // Usually only the changed record is out of place: it moves, nothing else does.
+    bool others_sorted = true;
+    std::size_t prev = n;
+    for (std::size_t i = 0; i < n && others_sorted; ++i) {
+        if (i == changed) continue;
+        if (prev != n && earlier(list[i], list[prev])) others_sorted = false;
+        prev = i;
+    }
+    if (others_sorted && changed < n) {
+        // Where a stable sort puts it: after every record that sorts before it, and after the
+        // equal ones that stood before it.
+        std::size_t to = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i == changed) continue;
+            if (earlier(list[i], list[changed]) ||
+                (i < changed && !earlier(list[changed], list[i])))
+                ++to;
+        }
+        reorder_.from = changed;
+        reorder_.to = to;
+    } else {
+        std::vector<std::uint32_t> order(n);
+        std::iota(order.begin(), order.end(), 0u);
+        std::stable_sort(order.begin(), order.end(), [&list](std::uint32_t a, std::uint32_t b) {
+            return earlier(list[a], list[b]);
+        });
+        if (!std::is_sorted(order.begin(), order.end())) reorder_.order = std::move(order);
+    }
+    reorder(list, true);
+}
+
+void DocumentEdit::reorder(EventList& list, bool forward) const {
+    if (!reorder_.any()) return;
+    if (reorder_.order.empty()) {
+        const std::size_t from = forward ? reorder_.from : reorder_.to;
+        const std::size_t to = forward ? reorder_.to : reorder_.from;
+        auto at = [&list](std::size_t i) { return list.begin() + static_cast<std::ptrdiff_t>(i); };
+        if (from < to)
+            std::rotate(at(from), at(from + 1), at(to + 1));
+        else
+            std::rotate(at(to), at(from), at(from + 1));
+        return;
+    }
+    EventList sorted;
+    sorted.reserve(list.size());
+    if (forward) {
+        for (std::uint32_t old : reorder_.order) sorted.push_back(std::move(list[old]));
+    } else {
+        for (std::size_t i = 0; i < list.size(); ++i) sorted.push_back(placeholder());
+        for (std::size_t i = 0; i < reorder_.order.size(); ++i)
+            sorted[reorder_.order[i]] = std::move(list[i]);
+    }
+    list = std::move(sorted);
+}
+
+std::size_t DocumentEdit::bytes() const {
+    std::size_t n = sizeof(DocumentEdit) + positions_.capacity() * sizeof(std::size_t) +
+                    reorder_.order.capacity() * sizeof(std::uint32_t) +
+                    (selection_before.capacity() + selection_after.capacity()) * sizeof(std::size_t);
+    n += list_bytes(records_);
+    if (list_) n += list_bytes(*list_);
+    return n;
+}
+
+}  // namespace vo

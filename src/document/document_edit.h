@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "model/timeline.h"
+
+namespace vo {
+
+// One undoable change to a macro document. It holds only what the other side of the change
+// needs: the records a delete took out (or an insert will put back), the record an edit
+// replaced, the order a sort changed, or a whole list that another one replaced. Applying and
+// reverting swap the held things with the list's, so the records that come back are the very
+// objects that left, members and their order included.
+class DocumentEdit {
+public:
+    using Rows = std::vector<std::size_t>;
+
+    // Records taken out at these positions (ascending, duplicates and positions past the end
+    // dropped when applied).
+    static DocumentEdit removal(Rows positions);
+    // Records put in so that they stand at these ascending positions afterwards.
+    static DocumentEdit insertion(Rows positions, EventList records);
+    static DocumentEdit swap(std::size_t a, std::size_t b);
+    // Record pos exchanged with `record`.
+    static DocumentEdit exchange(std::size_t pos, MacroEvent record);
+    // The whole list replaced by `list` (null: a new empty one). with_file replaces the
+    // document's file and its saved point too: an opened file, or a new document, stands saved.
+    static DocumentEdit replacement(std::shared_ptr<EventList> list, bool with_file,
+                                    std::optional<std::filesystem::path> file = {});
+
+    bool replaces_list() const { return kind_ == Kind::List; }
+    bool replaces_file() const { return with_file_; }
+
+    // Applies or reverts the change to a list other than a whole-list replacement; false when
+    // it does not fit the list (a position past its end), leaving the list as it was.
+    bool apply(EventList& list);
+    void revert(EventList& list);
+    // After apply(): sorts the list by time (stable, a record without a time last) and keeps
+    // the change of order, which apply() and revert() then repeat and undo. `changed` is the
+    // only record that may stand out of order.
+    void sort_by_time(EventList& list, std::size_t changed);
+
+    // A whole-list replacement swaps these with the document's.
+    std::shared_ptr<EventList>& held_list() { return list_; }
+    std::optional<std::filesystem::path>& held_file() { return file_; }
+    std::optional<std::uint64_t>& held_saved_point() { return saved_point_; }
+
+    // The selection before the change and after it, restored by undo and redo.
+    Rows selection_before;
+    Rows selection_after;
+
+    // Memory held, roughly: the held records, lists, positions and order.
+    std::size_t bytes() const;
+
+private:
+    enum class Kind { Remove, Insert, Swap, Exchange, List };
+    // A stable sort's change of order: one record moved (from → to), or the whole order
+    // (order[i] is the old position of the record that ends at i).
+    struct Reorder {
+        std::size_t from = 0, to = 0;
+        std::vector<std::uint32_t> order;
+        bool any() const { return from != to || !order.empty(); }
+    };
+
+    explicit DocumentEdit(Kind kind) : kind_(kind) {}
+    void take_out(EventList& list);
+    void put_back(EventList& list);
+    void reorder(EventList& list, bool forward) const;
+
+    Kind kind_;
+    Rows positions_;
+    EventList records_;
+    std::size_t a_ = 0, b_ = 0;
+    Reorder reorder_;
+    std::shared_ptr<EventList> list_;
+    bool with_file_ = false;
+    std::optional<std::filesystem::path> file_;
+    std::optional<std::uint64_t> saved_point_;
+};
+
+}  // namespace vo

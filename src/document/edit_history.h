@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "document/document_edit.h"
+
+namespace vo {
+
+// The undo and redo stacks of a document, kept within a memory budget rather than a number of
+// steps: the oldest steps go first, and the newest one always stays (it holds no more than the
+// document held before it). Each state has a revision number; the saved point is the revision
+// that matches the file, so undoing back to it makes the document clean again.
+class EditHistory {
+public:
+    static constexpr std::size_t kDefaultBudget = std::size_t(256) << 20;
+
+    explicit EditHistory(std::size_t budget = kDefaultBudget) : budget_(budget) {}
+
+    // A step that has just been applied. Drops the redo steps (and a saved point among them).
+    void push(DocumentEdit edit);
+    bool can_undo() const { return !done_.empty(); }
+    bool can_redo() const { return !undone_.empty(); }
+    // The step an undo reverts, or a redo applies again; null when there is none.
+    DocumentEdit* next_undo() { return done_.empty() ? nullptr : &done_.back(); }
+    DocumentEdit* next_redo() { return undone_.empty() ? nullptr : &undone_.back(); }
+    // Moves that step across once it has been reverted or applied.
+    void undone();
+    void redone();
+
+    std::uint64_t revision() const { return revision_; }
+    std::optional<std::uint64_t>& saved_point() { return saved_point_; }
+    bool at_saved_point() const { return saved_point_ == revision_; }
+    void mark_saved() { saved_point_ = revision_; }
+    void mark_modified() { saved_point_.reset(); }
+
+    std::size_t bytes() const { return bytes_; }
+    std::size_t steps() const { return done_.size() + undone_.size(); }
+
+private:
+    void trim();
+
+    std::size_t budget_;
+    std::deque<DocumentEdit> done_;
+    std::vector<DocumentEdit> undone_;
+    std::deque<std::size_t> done_bytes_;
+    std::vector<std::size_t> undone_bytes_;
+    std::size_t bytes_ = 0;
+    std::uint64_t revision_ = 0;
+    std::optional<std::uint64_t> saved_point_ = 0;
+};
+
+}  // namespace vo

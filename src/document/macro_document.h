@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "document/edit_history.h"
+#include "model/timeline.h"
+
+namespace vo {
+
+// The macro being edited: its timeline (shared with the recorder and the player), the file it
+// belongs to, whether it has unsaved changes, and the history of its edits. Every edit goes
+// through here, so each one can be undone and redone: the same records come back, with the
+// selection they were edited from and the saved state they had.
+//
+// Selections are ascending row positions. Each edit takes the selection it was made from and
+// keeps the one the window shows after it; undo() and redo() give back the one to show.
+class MacroDocument {
+public:
+    using Rows = std::vector<std::size_t>;
+
+    explicit MacroDocument(std::size_t history_budget = EditHistory::kDefaultBudget);
+    MacroDocument(const MacroDocument&) = delete;
+    MacroDocument& operator=(const MacroDocument&) = delete;
+
+    Timeline& timeline() { return timeline_; }
+    const Timeline& timeline() const { return timeline_; }
+    const std::optional<std::filesystem::path>& file() const { return file_; }
+    bool dirty() const { return !history_.at_saved_point(); }
+
+    // Each edit returns false, changing nothing (history included), when it does not apply.
+    // Adds a record and sorts by time (stable).
+    void append(MacroEvent record, Rows selected = {});
+    // Replaces record pos and sorts by time (stable).
+    bool replace(std::size_t pos, MacroEvent record, Rows selected = {});
+    // Deletes the records at these positions (duplicates and positions past the end ignored);
+    // false when none of them exists.
+    bool erase(Rows positions);
+    // Inserts a copy of record pos after it; the copy is selected afterwards.
+    bool duplicate(std::size_t pos, Rows selected = {});
+    // Swaps record pos with its neighbour in `direction` (-1 or +1), which is selected afterwards.
+    bool move(std::size_t pos, int direction, Rows selected = {});
+    // A new empty list; false when there was nothing to clear.
+    bool clear(Rows selected = {});
+    // An opened file's records: the document now belongs to that file and is saved.
+    void open(EventList records, std::filesystem::path file, Rows selected = {});
+    // A new untitled, saved, empty document.
+    void start_new(Rows selected = {});
+    // A recording installs a list of its own, handing over the one it took out; the recording
+    // becomes one step when it ends. Undo and redo do nothing in between.
+    void recording_started(std::shared_ptr<EventList> previous, Rows selected = {});
+    void recording_finished();
+    bool recording() const { return pending_recording_.has_value(); }
+
+    // Saving: the file named (kept even when the write then fails) and, once written, the
+    // saved point.
+    void set_file(std::filesystem::path file) { file_ = std::move(file); }
+    void mark_saved() { history_.mark_saved(); }
+    // Unsaved changes without an edit (nothing to undo).
+    void mark_modified() { history_.mark_modified(); }
+
+    bool can_undo() const { return !recording() && history_.can_undo(); }
+    bool can_redo() const { return !recording() && history_.can_redo(); }
+    // The selection to show afterwards; nullopt when there was nothing to undo or redo.
+    std::optional<Rows> undo();
+    std::optional<Rows> redo();
+
+    // The selection the last edit, undo or redo left.
+    const Rows& selection() const { return selection_; }
+    const EditHistory& history() const { return history_; }
+
+private:
+    // Applies a list edit under the timeline lock and records it.
+    bool commit(DocumentEdit edit, Rows selected, Rows after,
+                std::optional<std::size_t> sort_changed = std::nullopt);
+    void replace_list(DocumentEdit edit, Rows selected, bool saved);
+    void swap_list(DocumentEdit& edit);
+
+    Timeline timeline_;
+    std::optional<std::filesystem::path> file_;
+    EditHistory history_;
+    Rows selection_;
+    std::optional<DocumentEdit> pending_recording_;
+};
+
+}  // namespace vo

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/macro_document.h"
+
+namespace vo {
+namespace {
+
+using Rows = MacroDocument::Rows;
+
+// Records as their JSON text, so member order and unknown members count.
+std::vector<std::string> texts(const MacroDocument& doc) {
+    std::vector<std::string> out;
+    for (const auto& e : doc.timeline().copy_all()) out.push_back(e.to_json().dump());
+    return out;
+}
+
+MacroEvent odd_record(double time) {
+    // Unknown members and another member order: kept as it was read.
+    return MacroEvent::from_json(Json::parse(R"({"time": )" + std::to_string(time) +
+                                             R"(, "type": "mouse_move", "y": 2, "x": 1, "note": [1, "a"]})"));
+}
+
+EventList sample() {
+    EventList list;
+    list.push_back(MacroEvent::click(0.5, 10, 20, "left", true));
+    list.push_back(odd_record(1.0));
+    list.push_back(MacroEvent::key(EventType::KeyPress, 1.5, "ç"));
+    list.push_back(MacroEvent::move(2.25, 5, 6));
+    list.push_back(MacroEvent::key(EventType::KeyRelease, 3.0, "Key.esc"));
+    return list;
+}
+
+struct EditCase {
+    const char* name;
+    std::function<bool(MacroDocument&)> edit;
+    Rows selected_before;
+    Rows selected_after;
+    // Out of time order to begin with, so that a sort reorders more than one record.
+    bool unsorted = false;
+};
+
+class DocumentEdits : public testing::TestWithParam<EditCase> {};
+
+TEST_P(DocumentEdits, UndoAndRedoRestoreTheRecordsTheSelectionAndTheSavedState) {
+    const EditCase& c = GetParam();
+    MacroDocument doc;
+    EventList start = sample();
+    if (c.unsorted) std::swap(start[0], start[3]);
+    doc.open(std::move(start), "a.json");
+    const auto before = texts(doc);
+    ASSERT_FALSE(doc.dirty());
+
+    ASSERT_TRUE(c.edit(doc));
+    const auto after = texts(doc);
+    const bool replaced_file = doc.file() != std::filesystem::path("a.json");
+    EXPECT_NE(after, before);
+    EXPECT_EQ(doc.selection(), c.selected_after);
+
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(doc.undo(), c.selected_before);
+        EXPECT_EQ(texts(doc), before);
+        EXPECT_FALSE(doc.dirty()) << "back at the saved state";
+        EXPECT_EQ(doc.file(), std::filesystem::path("a.json"));
+        ASSERT_EQ(doc.redo(), c.selected_after);
+        EXPECT_EQ(texts(doc), after);
+        EXPECT_EQ(doc.dirty(), !replaced_file);
+    }
+    EXPECT_FALSE(doc.redo());
+}
+
+const EditCase kEdits[] = {
+    {"AppendSorted",
+     [](MacroDocument& d) {
+         d.append(MacroEvent::move(1.5, 7, 7), {2});
+         return true;
+     },
+     {2}, {}},
+    {"AppendIntoUnsortedList",
+     [](MacroDocument& d) {
+         d.append(MacroEvent::move(0.1, 7, 7), {0, 1});
+         return true;
+     },
+     {0, 1}, {}, true},
+    {"ReplaceMovesTheRecordInTime",
+     [](MacroDocument& d) { return d.replace(0, MacroEvent::move(2.5, 8, 8), {0}); }, {0}, {}},
+    {"ReplaceKeepsTheOthersWhenTimesTie",
+     [](MacroDocument& d) { return d.replace(3, MacroEvent::move(1.0, 8, 8), {3}); }, {3}, {}},
+    {"ReplaceInUnsortedList",
+     [](MacroDocument& d) { return d.replace(1, MacroEvent::move(9.0, 8, 8), {1}); }, {1}, {},
+     true},
+    {"EraseSeveral", [](MacroDocument& d) { return d.erase({4, 1, 1, 99}); }, {1, 4}, {}},
+    {"EraseAll", [](MacroDocument& d) { return d.erase({0, 1, 2, 3, 4}); }, {0, 1, 2, 3, 4}, {}},
+    {"DuplicateTheOddRecord", [](MacroDocument& d) { return d.duplicate(1, {1, 3}); }, {1, 3},
+     {2}},
+    {"MoveUp", [](MacroDocument& d) { return d.move(4, -1, {4}); }, {4}, {3}},
+    {"MoveDown", [](MacroDocument& d) { return d.move(0, +1, {0}); }, {0}, {1}},
+    {"Clear", [](MacroDocument& d) { return d.clear({2}); }, {2}, {}},
+    {"New",
+     [](MacroDocument& d) {
+         d.start_new({1});
+         return true;
+     },
+     {1}, {}},
+    {"OpenAnother",
+     [](MacroDocument& d) {
+         EventList other;
+         other.push_back(MacroEvent::move(0.0, 1, 1));
+         d.open(std::move(other), "b.json", {0});
+         return true;
+     },
+     {0}, {}},
+    {"Recording",
+     [](MacroDocument& d) {
+         auto previous = d.timeline().exchange(nullptr);
+         d.recording_started(std::move(previous), {3});
+         d.timeline().append(MacroEvent::move(0.1, 4, 4));
+         d.recording_finished();
+         return true;
+     },
+     {3}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, DocumentEdits, testing::ValuesIn(kEdits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MacroDocument, EditsThatDoNotApplyLeaveNoStep) {
+    MacroDocument doc;
+    doc.open(sample(), "a.json");
+    const auto steps = doc.history().steps();
+    EXPECT_FALSE(doc.erase({5, 7}));
+    EXPECT_FALSE(doc.duplicate(5));
+    EXPECT_FALSE(doc.move(0, -1));
+    EXPECT_FALSE(doc.move(4, +1));
+    EXPECT_FALSE(doc.replace(5, MacroEvent::move(1, 1, 1)));
+    doc.start_new();
+    EXPECT_FALSE(doc.clear());
+    EXPECT_EQ(doc.history().steps(), steps + 1);
+    EXPECT_FALSE(doc.dirty());
+}
+
+TEST(MacroDocument, SavedPointsFollowSavesUndoAndOpen) {
+    MacroDocument doc;
+    doc.append(MacroEvent::move(1.0, 1, 1));  // rev 1, dirty
+    EXPECT_TRUE(doc.dirty());
+    doc.set_file("a.json");
+    doc.mark_saved();  // saved at 1
+    doc.append(MacroEvent::move(2.0, 2, 2));  // 2
+    doc.undo();
+    EXPECT_FALSE(doc.dirty());
+    doc.undo();  // 0: before the saved state
+    EXPECT_TRUE(doc.dirty());
+    doc.redo();
+    EXPECT_FALSE(doc.dirty());
+
+    // Opening another file: it stands saved, and undoing it brings back the first file and
+    // its unsaved change.
+    doc.append(MacroEvent::move(3.0, 3, 3));
+    EventList b;
+    b.push_back(MacroEvent::move(0.0, 9, 9));
+    doc.open(std::move(b), "b.json");
+    EXPECT_FALSE(doc.dirty());
+    doc.duplicate(0);
+    doc.mark_saved();  // b.json saved with two records
+    doc.undo();
+    EXPECT_TRUE(doc.dirty());
+    doc.undo();  // the open
+    EXPECT_EQ(doc.file(), std::filesystem::path("a.json"));
+    EXPECT_TRUE(doc.dirty());
+    EXPECT_EQ(doc.timeline().size(), 2u);
+    doc.undo();
+    EXPECT_FALSE(doc.dirty());
+    doc.redo();
+    doc.redo();  // the open again: b.json as opened, which is no longer what was saved
+    EXPECT_EQ(doc.file(), std::filesystem::path("b.json"));
+    EXPECT_TRUE(doc.dirty());
+    doc.redo();
+    EXPECT_FALSE(doc.dirty());
+}
+
+TEST(MacroDocument, ANewEditAfterUndoDropsTheRedoStepsAndTheirSavedPoint) {
+    MacroDocument doc;
+    doc.append(MacroEvent::move(1.0, 1, 1));
+    doc.append(MacroEvent::move(2.0, 2, 2));
+    doc.mark_saved();
+    doc.undo();
+    doc.append(MacroEvent::move(5.0, 5, 5));  // the same revision number, another state
+    EXPECT_TRUE(doc.dirty());
+    EXPECT_FALSE(doc.can_redo());
+    EXPECT_EQ(doc.timeline().at(1)->x(), 5);
+}
+
+TEST(MacroDocument, UndoOfAReplacementPutsBackTheVeryListAndNoOldEditTouchesTheNewOne) {
+    MacroDocument doc;
+    doc.open(sample(), "a.json");
+    doc.erase({0});
+    const Timeline::ListRef edited = doc.timeline().current();
+    EventList b;
+    b.push_back(MacroEvent::move(0.0, 9, 9));
+    doc.open(std::move(b), "b.json");
+    ASSERT_TRUE(doc.undo());  // undoes the open, not the erase
+    EXPECT_EQ(doc.timeline().current(), edited);
+    EXPECT_EQ(doc.timeline().size(), 4u);
+}
+
+TEST(MacroDocument, UndoAndRedoDoNothingDuringARecording) {
+    MacroDocument doc;
+    doc.append(MacroEvent::move(1.0, 1, 1));
+    doc.recording_started(doc.timeline().exchange(nullptr));
+    EXPECT_FALSE(doc.can_undo());
+    EXPECT_FALSE(doc.undo());
+    EXPECT_EQ(doc.timeline().size(), 0u);
+    doc.recording_finished();  // an empty recording still changes the document
+    EXPECT_TRUE(doc.dirty());
+    ASSERT_TRUE(doc.undo());
+    EXPECT_EQ(doc.timeline().size(), 1u);
+}
+
+EventList many(std::size_t n) {
+    EventList list;
+    list.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        list.push_back(MacroEvent::move(static_cast<double>(i), static_cast<int>(i), 0));
+    return list;
+}
+
+TEST(MacroDocument, TheHistoryStaysWithinItsBudgetAndKeepsTheNewestStep) {
+    const std::size_t budget = 64 * 1024;
+    MacroDocument doc(budget);
+    doc.open(many(1000), "a.json");
+    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(doc.move(10, +1));
+    EXPECT_LE(doc.history().bytes(), budget);
+    EXPECT_GT(doc.history().steps(), 100u) << "a small step costs little";
+    EXPECT_LT(doc.history().steps(), 1000u);
+
+    // One clear bigger than the whole budget is still one undoable step.
+    ASSERT_TRUE(doc.clear());
+    EXPECT_EQ(doc.history().steps(), 1u);
+    EXPECT_GT(doc.history().bytes(), budget);
+    ASSERT_TRUE(doc.undo());
+    EXPECT_EQ(doc.timeline().size(), 1000u);
+    ASSERT_TRUE(doc.redo());
+    doc.append(MacroEvent::move(1.0, 1, 1));  // and the next edit pushes it out
+    EXPECT_LE(doc.history().bytes(), budget);
+    ASSERT_TRUE(doc.undo());
+    EXPECT_FALSE(doc.can_undo());
+}
+
+TEST(MacroDocument, UndoOfALargeDeleteRestoresEveryRecordInPlace) {
+    MacroDocument doc;
+    doc.open(many(10000), "a.json");
+    Rows every_third;
+    for (std::size_t i = 0; i < 10000; i += 3) every_third.push_back(i);
+    ASSERT_TRUE(doc.erase(every_third));
+    EXPECT_EQ(doc.timeline().size(), 10000u - every_third.size());
+    EXPECT_EQ(doc.timeline().at(0)->x(), 1);
+    ASSERT_EQ(doc.undo(), every_third);
+    for (std::size_t i = 0; i < 10000; i += 997) EXPECT_EQ(doc.timeline().at(i)->x(), int(i));
+    EXPECT_EQ(doc.timeline().size(), 10000u);
+}
+
+}  // namespace
+}  // namespace vo
