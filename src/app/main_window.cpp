@@ -1,39 +1,35 @@
 #include "app/main_window.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
-#include <QFrame>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaObject>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QTimer>
-#include <QUrl>
-#include <QVBoxLayout>
-#include <QWindow>
-#include <cstdio>
 #include <exception>
 
 #include "app/app_icon.h"
+#include "app/dropped_file.h"
+#include "app/init_worker.h"
 #include "app/qt_prompts.h"
+#include "app/window_actions.h"
 #include "app/window_fit.h"
 #include "app/window_geometry.h"
+#include "app/window_placement.h"
 #include "model/app_info.h"
 #include "platform/platform_error.h"
 #include "playback/playback_request.h"
 #include "playback/steady_playback_clock.h"
-#include "storage/macro_file.h"
 #include "storage/settings_file.h"
-#include "ui/app_links.h"
 #include "ui/content_area.h"
-#include "ui/event_dialog.h"
-#include "ui/floating_bar.h"
+#include "ui/loading_splash.h"
 #include "ui/options_panel.h"
 #include "ui/sidebar.h"
-#include "ui/timeline_model.h"
+#include "ui/status_bar.h"
 #include "ui/timeline_view.h"
 #include "ui/widget_helpers.h"
 
@@ -41,34 +37,20 @@ namespace vo {
 
 using namespace vo::ui;
 
-namespace {
-
-const QString kMacroFilter = QStringLiteral("Vantorix Macro (*.json)");
-const QString kOpenFilters = QStringLiteral("Vantorix Macro (*.json);;Todos os arquivos (*.*)");
-
-std::filesystem::path to_path(const QString& text) {
-    return std::filesystem::path(text.toStdU16String());
-}
-
-QString file_name(const std::filesystem::path& path) {
-    return QString::fromStdU16String(path.filename().u16string());
-}
-
-}  // namespace
-
 MacroApp::MacroApp(QWidget* master, std::function<void()> on_ready_callback, MacroAppEnv env)
     : QWidget(nullptr, Qt::Window),
+      float_bar(this, {.pause = [this] { action_queue.push("toggle_pause"); },
+                       .stop = [this] { request_stop(); }}),
       master_(master),
-      init_pauses_(env.init_pauses),
       listener_factory_(env.listener_factory ? env.listener_factory : default_listener_factory()),
       pump_(action_queue, ActionPump::Handlers{.toggle_record =
                                                    [this] {
-                                                       if (!questions_open_) toggle_recording();
+                                                       if (!question_open()) toggle_recording();
                                                    },
                                                .toggle_pause = [this] { toggle_pause(); },
                                                .play =
                                                    [this] {
-                                                       if (!questions_open_) play_macro();
+                                                       if (!question_open()) play_macro();
                                                    },
                                                .stop = [this] { stop_sequence(); }}),
       recorder_(events, action_queue, options.ignore_hotkeys, listener_factory_),
@@ -92,23 +74,24 @@ MacroApp::MacroApp(QWidget* master, std::function<void()> on_ready_callback, Mac
     setWindowTitle(
         QStringLiteral("%1  v%2").arg(QString::fromUtf8(APP_TITLE), QString::fromUtf8(APP_VER)));
     // A screen smaller than the window (a laptop at 125 %, say) gets a smaller window inside it.
-    const QRect available = usable_area();
+    const QRect available = WindowPlacement::usable_area(*this);
     setMinimumSize(WindowFit::minimum(available));
-    setGeometry(WindowFit::initial(QRect(QPoint(), primary_screen_size()), available));
+    setGeometry(WindowFit::initial(QRect(QPoint(), ui::primary_screen_size()), available));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(BG_DARK));
     setPalette(pal);
     const QIcon icon = load_app_icon();
-    if (!icon.isNull()) {
-        setWindowIcon(icon);
-    }
+    if (!icon.isNull()) setWindowIcon(icon);
+    setAcceptDrops(true);
 
     // 5. Splash.
-    _build_loading_splash();
+    auto* splash = new LoadingSplash(this);
+    splash_frame = splash;
+    splash_progress = splash->progress();
 
-    // 6. State: the fields start at their declared values; the environment and the synthesisers.
-    home_ = env.home.empty() ? to_path(QDir::homePath()) : env.home;
+    // 6. The environment and the synthesiser.
+    home_ = env.home.empty() ? std::filesystem::path(QDir::homePath().toStdU16String()) : env.home;
     prompts_ = env.prompts ? env.prompts : std::make_shared<QtPrompts>();
     try {
         input_ctrl = env.synthesizer_factory ? env.synthesizer_factory()
@@ -117,33 +100,25 @@ MacroApp::MacroApp(QWidget* master, std::function<void()> on_ready_callback, Mac
         // Without synthesised input the program still records, edits and saves.
         synth_error_ = QString::fromUtf8(e.what());
     }
-    if (input_ctrl) {
-        player_ = std::make_unique<Player>(events, *input_ctrl, reports_, *clock_);
-    }
+    if (input_ctrl) player_ = std::make_unique<Player>(events, *input_ctrl, reports_, *clock_);
 
     // 7. The action pump runs whenever a word is queued (wake_pump).
-
     show();
 
     // 8. The initialisation worker. 9. The close request goes to _on_close (closeEvent).
-    worker_ = std::thread([this] { _initialize_environment(); });
+    worker_ = std::make_unique<InitWorker>(
+        this, InitWorker::Plan{.pauses = env.init_pauses,
+                               .splash = [this](int value) {
+                                   if (splash_progress) splash_progress->setValue(value);
+                               },
+                               .steps = {[this] { _build_ui(); }, [this] { _load_config(); },
+                                         [this] { _install_hotkeys(); },
+                                         [this] { _refresh_list(); }},
+                               .finish = [this] { _remove_splash_and_start(); }});
 }
 
 MacroApp::~MacroApp() {
-    {
-        std::lock_guard lock(worker_mutex_);
-        worker_cancel_ = true;
-    }
-    worker_wake_.notify_all();
-    if (worker_.joinable()) {
-        // The worker may be waiting for a step posted to this window: dropping the posted call
-        // releases it, and it then sees the cancel and ends.
-        while (!worker_done_.load()) {
-            QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        worker_.join();
-    }
+    worker_.reset();
     if (_hk_listener) _hk_listener->stop();
     recorder_.stop();
     if (player_) {
@@ -151,116 +126,20 @@ MacroApp::~MacroApp() {
         player_->join();
     }
     // The panels hold observers on the options, which are members: take them down first.
-    delete floating.data();
+    delete float_bar.bar();
     delete sidebar.data();
     delete content.data();
 }
 
-// --- Start-up --------------------------------------------------------------------------------
-
-void MacroApp::_build_loading_splash() {
-    auto* frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("splash_frame"));
-    frame->setStyleSheet(frame_style(QStringLiteral("splash_frame"), BG_DARK, 0));
-    frame->setGeometry(rect());
-
-    auto* center = new QVBoxLayout(frame);
-    auto* box = new QFrame(frame);
-    box->setObjectName(QStringLiteral("splash_box"));
-    box->setFixedSize(400, 200);
-    box->setStyleSheet(frame_style(QStringLiteral("splash_box"), BG_PANEL, 12));
-    center->addWidget(box, 0, Qt::AlignCenter);
-
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* brand = make_label(QStringLiteral("◈ VANTORIX"), ui_font(22, true), ACCENT, box);
-    auto* caption = make_label(QStringLiteral("Carregando módulos e sincronizando ambiente..."),
-                               ui_font(12), TXT_MUTED, box);
-    auto* bar = make_accent_bar(300, box);
-    bar->setObjectName(QStringLiteral("splash_progress"));
-    bar->setValue(300);
-    // Paddings of neighbours add up: 5 below the brand and 5 above the caption make 10.
-    column->addSpacing(35);
-    column->addWidget(brand, 0, Qt::AlignHCenter);
-    column->addSpacing(5 + 5);
-    column->addWidget(caption, 0, Qt::AlignHCenter);
-    column->addSpacing(5 + 15);
-    column->addWidget(bar, 0, Qt::AlignHCenter);
-    column->addSpacing(15);
-    column->addStretch(1);
-
-    splash_frame = frame;
-    splash_progress = bar;
-    frame->raise();
+ui::ContentArea* MacroApp::content_area() {
+    return content;
 }
+
+// --- Start-up --------------------------------------------------------------------------------
 
 void MacroApp::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (splash_frame) {
-        splash_frame->setGeometry(rect());
-    }
-}
-
-bool MacroApp::pause_worker(std::chrono::milliseconds duration) {
-    std::unique_lock lock(worker_mutex_);
-    return !worker_wake_.wait_for(lock, duration, [this] { return worker_cancel_; });
-}
-
-bool MacroApp::run_on_ui_and_wait(void (MacroApp::*step)()) {
-    {
-        std::lock_guard lock(worker_mutex_);
-        if (worker_cancel_) {
-            return false;
-        }
-    }
-    QMetaObject::invokeMethod(
-        this,
-        [this, step] {
-            try {
-                (this->*step)();
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "Erro na inicialização: %s\n", e.what());
-            } catch (...) {
-                std::fprintf(stderr, "Erro desconhecido na inicialização.\n");
-            }
-        },
-        Qt::BlockingQueuedConnection);
-    return true;
-}
-
-void MacroApp::_initialize_environment() {
-    struct Done {
-        std::atomic<bool>& flag;
-        ~Done() { flag.store(true); }
-    } done{worker_done_};
-
-    if (!pause_worker(init_pauses_[0])) {
-        return;
-    }
-    _ui([this] {
-        if (splash_progress) {
-            splash_progress->setValue(700);
-        }
-    });
-    for (auto step : {&MacroApp::_build_ui, &MacroApp::_load_config, &MacroApp::_install_hotkeys,
-                      &MacroApp::_refresh_list}) {
-        if (!run_on_ui_and_wait(step)) {
-            return;
-        }
-    }
-    if (!pause_worker(init_pauses_[1])) {
-        return;
-    }
-    _ui([this] {
-        if (splash_progress) {
-            splash_progress->setValue(1000);
-        }
-    });
-    if (!pause_worker(init_pauses_[2])) {
-        return;
-    }
-    _ui([this] { _remove_splash_and_start(); });
+    if (splash_frame) splash_frame->setGeometry(rect());
 }
 
 void MacroApp::_build_ui() {
@@ -269,85 +148,33 @@ void MacroApp::_build_ui() {
     grid->setSpacing(0);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(0, 1);
-    grid->addWidget(_build_sidebar(), 0, 0, Qt::AlignLeft);
-    grid->addWidget(_build_content(), 0, 1);
-    grid->addWidget(_build_statusbar(), 1, 0, 1, 2);
-    grid->activate();
-    if (splash_frame) {
-        splash_frame->raise();
-    }
-}
 
-QWidget* MacroApp::_build_sidebar() {
     auto* side = new Sidebar(this);
     sidebar = side;
-    connect(side, &Sidebar::recordClicked, this, [this] { toggle_recording(); });
-    connect(side, &Sidebar::playClicked, this, [this] { play_macro(); });
-    connect(side, &Sidebar::stopClicked, this, [this] { request_stop(); });
-    connect(side, &Sidebar::newClicked, this, [this] { new_macro(); });
-    connect(side, &Sidebar::openClicked, this, [this] { load_macro(); });
-    connect(side, &Sidebar::saveClicked, this, [this] { save_macro(); });
-    connect(side, &Sidebar::saveAsClicked, this, [this] { save_macro_as(); });
-    connect(side, &Sidebar::aboutClicked, this, [this] { _show_about(); });
-    connect(side, &Sidebar::floatSizeChanged, this,
-            [this](const QString& label) { _on_float_size_change(label); });
-    side->set_float_size_label(Sidebar::float_size_label_for(QString::fromStdString(float_size)));
-    return side;
-}
-
-QWidget* MacroApp::_build_content() {
+    side->set_float_size_label(
+        Sidebar::float_size_label_for(QString::fromStdString(float_bar.float_size)));
     auto* area = new ContentArea(events, options, this);
     content = area;
     lbl_file = area->lbl_file;
     lbl_meta = area->lbl_meta;
-    connect(area, &ContentArea::supportClicked, this,
-            [] { QDesktopServices::openUrl(QUrl(SUPPORT_URL)); });
-    connect(area, &ContentArea::addClicked, this, [this] { _add_event(); });
-    connect(area, &ContentArea::editClicked, this, [this] { _edit_selected(); });
-    connect(area, &ContentArea::duplicateClicked, this, [this] { _duplicate(); });
-    connect(area, &ContentArea::moveUpClicked, this, [this] { _move(-1); });
-    connect(area, &ContentArea::moveDownClicked, this, [this] { _move(+1); });
-    connect(area, &ContentArea::deleteClicked, this, [this] { _delete_selected(); });
-    connect(area, &ContentArea::clearClicked, this, [this] { _clear_timeline(); });
-    connect(area->view(), &TimelineView::doubleClickedRow, this, [this](int) { _edit_selected(); });
-    connect(area->view(), &TimelineView::deletePressed, this, [this] { _delete_selected(); });
-    return area;
-}
+    auto* bar = new StatusBar(this);
+    statusbar = bar;
+    lbl_status = bar->lbl_status;
+    lbl_hotkeys = bar->lbl_hotkeys;
+    connect(&files_.job(), &FileJob::progress, bar, &StatusBar::show_progress);
+    connect(&files_.job(), &FileJob::finished, bar, &StatusBar::hide_progress);
 
-QWidget* MacroApp::_build_statusbar() {
-    auto* bar = new QFrame(this);
-    bar->setObjectName(QStringLiteral("statusbar"));
-    bar->setFixedHeight(28);
-    bar->setStyleSheet(frame_style(QStringLiteral("statusbar"), BG_PANEL, 0));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    actions_ = std::make_unique<WindowActions>(*this, list_, document, *side, *area);
 
-    lbl_status = make_label(QStringLiteral("Inicializando..."), ui_font(11), TXT_MUTED, bar);
-    lbl_status->setObjectName(QStringLiteral("lbl_status"));
-    lbl_status->setContentsMargins(14, 0, 14, 0);
-    lbl_status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-
-    lbl_hotkeys = make_label(QStringLiteral("F8: Gravar   F9: Reproduzir   ESC: Parar"),
-                             ui_font(11), TXT_MUTED, bar);
-    lbl_hotkeys->setObjectName(QStringLiteral("lbl_hotkeys"));
-    lbl_hotkeys->setContentsMargins(14, 0, 14, 0);
-
-    auto* site = make_label(SITE_URL, ui_font(9), SITE_GRAY, bar);
-    site->setObjectName(QStringLiteral("lbl_site"));
-    site->setContentsMargins(0, 0, 4, 0);
-
-    row->addWidget(lbl_status, 1);
-    row->addWidget(lbl_hotkeys);
-    row->addWidget(site);
-    return bar;
+    grid->addWidget(side, 0, 0, Qt::AlignLeft);
+    grid->addWidget(area, 0, 1);
+    grid->addWidget(bar, 1, 0, 1, 2);
+    grid->activate();
+    if (splash_frame) splash_frame->raise();
 }
 
 void MacroApp::_remove_splash_and_start() {
-    try {
-        delete splash_frame.data();
-    } catch (...) {
-    }
+    delete splash_frame.data();
     if (hotkey_error_.isEmpty()) {
         _set_status(QStringLiteral("Pronto. Sistema totalmente carregado."), ACCENT);
     } else {
@@ -374,68 +201,20 @@ void MacroApp::_set_status(const QString& text, const QString& color) {
 }
 
 void MacroApp::show_status(const QString& text, const QString& color) {
-    if (lbl_status) {
-        lbl_status->setText(text);
-        lbl_status->setStyleSheet(label_style(color));
-    }
+    if (statusbar) statusbar->set_status(text, color);
 }
 
 // --- Minimise and restore --------------------------------------------------------------------
 
 void MacroApp::_do_minimize() {
-    try {
-        if (!_is_minimized) {
-            _restore_geom = WindowGeometry::format(QRect(pos(), size()));
-        }
-        _is_minimized = true;
-        showMinimized();
-    } catch (...) {
-    }
-}
-
-QRect MacroApp::usable_area() const {
-    // The window manager's frame must fit too: its size once the window has one, a usual
-    // title bar and border before.
-    QMargins frame(8, 32, 8, 8);
-    if (isVisible() && frameGeometry() != geometry()) {
-        const QRect outer = frameGeometry(), inner = geometry();
-        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    }
-    const QRect available = primary_screen_available();
-    return available.isEmpty() ? available : available.marginsRemoved(frame);
+    if (!_is_minimized) _restore_geom = WindowGeometry::format(QRect(pos(), size()));
+    _is_minimized = true;
+    showMinimized();
 }
 
 void MacroApp::_do_restore() {
-    try {
-        _is_minimized = false;
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-        showNormal();
-
-        auto geometry =
-            WindowGeometry::parse(_restore_geom.value_or(QString::fromLatin1(kDefaultGeometry)));
-        if (!geometry) {
-            geometry = WindowGeometry::parse(QString::fromLatin1(kDefaultGeometry));
-        }
-        const QRect target =
-            WindowFit::inside(geometry->resolve(primary_screen_size()), usable_area());
-        resize(target.size());
-        move(target.topLeft());
-
-        // A moment on top brings the window in front of other programs' windows.
-        if (QWindow* window = windowHandle()) {
-            window->setFlags(window->flags() | Qt::WindowStaysOnTopHint);
-            QTimer::singleShot(10, this, [this] {
-                if (QWindow* w = windowHandle()) {
-                    w->setFlags(w->flags() & ~Qt::WindowStaysOnTopHint);
-                }
-            });
-        }
-        raise();
-        activateWindow();
-        setFocus();
-    } catch (...) {
-    }
+    _is_minimized = false;
+    WindowPlacement::restore(*this, _restore_geom, QString::fromLatin1(kDefaultGeometry));
 }
 
 // --- Close -----------------------------------------------------------------------------------
@@ -451,12 +230,13 @@ void MacroApp::closeEvent(QCloseEvent* event) {
 }
 
 void MacroApp::_on_close() {
-    if (closing_) {
-        return;  // already on its way out
+    if (closing_) return;  // already on its way out
+    if (files_.running()) {
+        // A file being written must be whole before the program ends; the sequence goes on then.
+        files_.job().when_done([this] { _on_close(); });
+        return;
     }
-    if (is_recording()) {
-        _stop_recording();
-    }
+    if (is_recording()) _stop_recording();
     if (is_playing()) {
         stop_playback();
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -464,7 +244,7 @@ void MacroApp::_on_close() {
         player_->join();
     }
     _do_restore();
-    if (dirty && events.size() > 0) {
+    if (dirty() && events.size() > 0) {
         switch (in_box([this] {
             return prompts_->ask_yes_no_cancel(this, QStringLiteral("Sair"),
                                                QStringLiteral("Salvar alterações antes de sair?"));
@@ -475,22 +255,43 @@ void MacroApp::_on_close() {
                 save_macro();
                 // Asked to keep the macro: without a save (an error, a cancelled dialog) the
                 // window stays.
-                if (dirty) return;
-                break;
+                files_.job().when_done([this] {
+                    if (!dirty()) finish_close();
+                });
+                return;
             case Prompts::Answer::No:
                 break;
         }
     }
+    finish_close();
+}
+
+void MacroApp::finish_close() {
     _save_config();
-    if (_hk_listener) {
-        _hk_listener->stop();
-    }
+    if (_hk_listener) _hk_listener->stop();
     closing_ = true;
     if (master_) {
         master_->deleteLater();
     } else {
         deleteLater();
     }
+}
+
+// --- Dropped files ---------------------------------------------------------------------------
+
+void MacroApp::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MacroApp::dropEvent(QDropEvent* event) {
+    const DroppedFile dropped = DroppedFile::from(*event->mimeData());
+    event->acceptProposedAction();
+    if (!dropped.refusal.isEmpty()) {
+        _set_status(dropped.refusal, WARN);
+        return;
+    }
+    // After the drop has ended: the discard question must not run inside the drag.
+    QTimer::singleShot(0, this, [this, path = dropped.path] { open_file(path); });
 }
 
 // --- Action pump and hot-keys ----------------------------------------------------------------
@@ -542,9 +343,7 @@ void MacroApp::_install_hotkeys() {
 // --- Recording -------------------------------------------------------------------------------
 
 void MacroApp::toggle_recording() {
-    if (is_playing()) {
-        return;
-    }
+    if (is_playing()) return;
     if (is_recording()) {
         _stop_recording();
     } else {
@@ -553,7 +352,12 @@ void MacroApp::toggle_recording() {
 }
 
 void MacroApp::_start_recording() {
-    if (dirty && events.size() > 0 && !in_box([this] {
+    if (file_busy()) {
+        // A recording replaces the document, which the file being read or written belongs to.
+        _set_status(QStringLiteral("Aguarde: o arquivo ainda está sendo lido ou salvo."), WARN);
+        return;
+    }
+    if (dirty() && events.size() > 0 && !in_box([this] {
             return prompts_->ask_yes_no(
                 this, QStringLiteral("Substituir macro?"),
                 QStringLiteral(
@@ -562,38 +366,28 @@ void MacroApp::_start_recording() {
         return;
     }
     // Something may have started while the question was open.
-    if (is_recording() || is_playing()) {
-        return;
-    }
+    if (is_recording() || is_playing() || file_busy()) return;
     try {
-        recorder_.start(opt_record_move.get(), opt_record_scroll.get());
+        document.recording_started(recorder_.start(opt_record_move.get(), opt_record_scroll.get()),
+                                   list_.selection());
     } catch (const std::exception& e) {
         // Nothing was changed: the previous macro is still there.
         prompts_->error(this, QStringLiteral("Erro ao gravar"), QString::fromUtf8(e.what()));
         return;
     }
     _set_status(QStringLiteral("● Gravando…  pressione ESC ou F8 para parar."), DANGER);
-    if (sidebar) {
-        sidebar->set_recording(true);
-    }
+    if (sidebar) sidebar->set_recording(true);
     _do_minimize();
     _show_floating(QStringLiteral("record"));
 }
 
 void MacroApp::_stop_recording() {
-    if (!is_recording()) {
-        return;
-    }
+    if (!is_recording()) return;
     const std::size_t n = recorder_.stop();
-    try {
-        if (sidebar) {
-            sidebar->set_recording(false);
-        }
-        _set_status(QStringLiteral("Gravação concluída — %1 eventos.").arg(n), ACCENT);
-        dirty = true;
-        _refresh_list();
-    } catch (...) {
-    }
+    document.recording_finished();
+    if (sidebar) sidebar->set_recording(false);
+    _set_status(QStringLiteral("Gravação concluída — %1 eventos.").arg(n), ACCENT);
+    _refresh_list();
     _hide_floating();
     _do_restore();
     QTimer::singleShot(50, this, [this] {
@@ -604,20 +398,14 @@ void MacroApp::_stop_recording() {
 // --- Playback --------------------------------------------------------------------------------
 
 void MacroApp::play_macro() {
-    if (is_recording() || is_playing() || events.size() == 0) {
-        return;
-    }
+    if (is_recording() || is_playing() || events.size() == 0) return;
     const auto request = read_playback_request(options);
-    if (!request) {
-        return;  // an unreadable speed or pause drops the request without a word
-    }
+    if (!request) return;  // an unreadable speed or pause drops the request without a word
     if (!player_) {
         prompts_->error(this, QStringLiteral("Erro ao reproduzir"), synth_error_);
         return;
     }
-    if (!player_->start(*request)) {
-        return;
-    }
+    if (!player_->start(*request)) return;
     _do_minimize();
     _show_floating(QStringLiteral("play"));
 }
@@ -633,9 +421,7 @@ void MacroApp::stop_playback() {
 }
 
 void MacroApp::toggle_pause() {
-    if (!is_playing()) {
-        return;
-    }
+    if (!is_playing()) return;
     if (player_->toggle_pause()) {
         _set_status(QStringLiteral("⏸ Pausado — F9 para continuar."), WARN);
     } else {
@@ -652,9 +438,7 @@ void MacroApp::on_pass_started(const QString& label) {
 
 void MacroApp::on_playback_finished() {
     _update_floating_count();
-    if (content) {
-        content->options_panel()->set_progress(0.0, QStringLiteral("—"));
-    }
+    if (content) content->options_panel()->set_progress(0.0, QStringLiteral("—"));
     show_status(QStringLiteral("Reprodução finalizada."), TXT_MUTED);
     // A new recording or playback may have begun since, with its own bar and a minimised window
     // that it must keep.
@@ -666,300 +450,28 @@ void MacroApp::on_playback_finished() {
     });
 }
 
-// --- Timeline list ---------------------------------------------------------------------------
-
-void MacroApp::_refresh_list() {
-    if (content) {
-        content->model()->refresh();
-    }
-    _update_header();
-}
-
-void MacroApp::_update_header() {
-    const auto [name, meta] = header_texts();
-    _ui([this, name, meta] {
-        if (content) {
-            content->set_header(name, meta);
-        }
-    });
-}
-
-void MacroApp::_delete_selected() {
-    if (!content) {
-        return;
-    }
-    auto positions = content->view()->selected_positions();
-    if (positions.empty()) {
-        return;
-    }
-    events.erase(std::move(positions));
-    dirty = true;
-    _refresh_list();
-}
-
-void MacroApp::_duplicate() {
-    const int idx = content ? content->view()->_selected_idx() : -1;
-    if (idx < 0 || !events.duplicate(static_cast<std::size_t>(idx))) {
-        return;
-    }
-    dirty = true;
-    _refresh_list();
-    content->view()->select_row(idx + 1);
-}
-
-void MacroApp::_move(int direction) {
-    const int idx = content ? content->view()->_selected_idx() : -1;
-    const int target = idx + direction;
-    if (idx < 0 || target < 0 || target >= static_cast<int>(events.size())) {
-        return;
-    }
-    events.swap(static_cast<std::size_t>(idx), static_cast<std::size_t>(target));
-    dirty = true;
-    _refresh_list();
-    content->view()->select_row(target);
-}
-
-void MacroApp::_clear_timeline() {
-    if (is_recording() || is_playing()) {
-        prompts_->info(this, QStringLiteral("Limpar"),
-                       QStringLiteral("Pare a gravação/reprodução antes de limpar."));
-        return;
-    }
-    const std::size_t n = events.size();
-    if (n == 0) {
-        return;
-    }
-    if (prompts_->ask_yes_no(
-            this, QStringLiteral("Limpar timeline"),
-            QStringLiteral("Tem certeza que deseja apagar todos os %1 eventos?").arg(n))) {
-        events.reset();
-        dirty = true;
-        _refresh_list();
-        _set_status(QStringLiteral("Timeline limpa."), WARN);
-    }
-}
-
-// --- Event editor ----------------------------------------------------------------------------
-
-void MacroApp::_add_event() {
-    auto* dialog = new EventDialog(
-        this, std::nullopt,
-        [this](MacroEvent record) {
-            _append_event(std::move(record));
-            return true;
-        },
-        *prompts_, windowIcon());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    // show(), not open(): open() would lower the modality to this window alone.
-    dialog->show();
-}
-
-void MacroApp::_append_event(MacroEvent record) {
-    events.append(std::move(record));
-    events.sort_by_time();
-    dirty = true;
-    _refresh_list();
-}
-
-void MacroApp::_edit_selected() {
-    const int idx = content ? content->view()->_selected_idx() : -1;
-    if (idx < 0) {
-        return;
-    }
-    auto record = events.at(static_cast<std::size_t>(idx));
-    if (!record) {
-        return;
-    }
-    // The edit belongs to this list: once another is installed (a new recording, say), the
-    // position no longer names the record that was opened.
-    auto* dialog = new EventDialog(
-        this, std::move(record),
-        [this, idx, list = events.current()](MacroEvent edited) {
-            return events.current() == list &&
-                   _replace_event(static_cast<std::size_t>(idx), std::move(edited));
-        },
-        *prompts_, windowIcon());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    // show(), not open(): open() would lower the modality to this window alone.
-    dialog->show();
-}
-
-bool MacroApp::_replace_event(std::size_t idx, MacroEvent record) {
-    if (!events.replace(idx, std::move(record))) {
-        return false;
-    }
-    events.sort_by_time();
-    dirty = true;
-    _refresh_list();
-    return true;
-}
-
 // --- Floating bar ----------------------------------------------------------------------------
 
-void MacroApp::_show_floating(const QString& mode) {
-    try {
-        delete floating.data();
-    } catch (...) {
-    }
-    std::optional<QPoint> where;
-    if (float_pos) {
-        where = QPoint(float_pos->first, float_pos->second);
-    }
-    const bool play = mode == QStringLiteral("play");
-    auto* bar = new FloatingBar(play ? FloatingBar::Mode::Play : FloatingBar::Mode::Record,
-                                float_size, where, this);
-    connect(bar, &FloatingBar::pauseClicked, this, [this] { action_queue.push("toggle_pause"); });
-    connect(bar, &FloatingBar::stopClicked, this, [this] { request_stop(); });
-    connect(bar, &FloatingBar::moved, this,
-            [this](QPoint p) { float_pos = std::make_pair(p.x(), p.y()); });
-    floating = bar;
-    bar->show();
-}
-
-void MacroApp::_hide_floating() {
-    try {
-        if (floating) {
-            float_pos = std::make_pair(floating->x(), floating->y());
-            delete floating.data();
-        }
-    } catch (...) {
-    }
-    floating = nullptr;
-}
-
 void MacroApp::_update_floating_pause() {
-    if (floating && floating->has_pause_button()) {
-        floating->set_paused(is_paused());
-    }
+    float_bar._update_floating_pause(is_paused());
 }
 
 void MacroApp::_update_floating_count() {
-    if (floating && floating->count_label() && player_) {
-        floating->set_count(QStringLiteral("%1/%2")
-                                .arg(player_->loop_count())
-                                .arg(QString::fromStdString(player_->loops_total())));
-    }
+    if (!player_) return;
+    float_bar._update_floating_count(QStringLiteral("%1/%2")
+                                         .arg(player_->loop_count())
+                                         .arg(QString::fromStdString(player_->loops_total())));
 }
 
 void MacroApp::_on_float_size_change(const QString& label) {
-    const QString key = Sidebar::float_size_key_for(label);
-    float_size = key.isEmpty() ? std::string("medium") : key.toStdString();
-    if (floating) {
-        const QString mode =
-            floating->has_pause_button() ? QStringLiteral("play") : QStringLiteral("record");
-        float_pos = std::make_pair(floating->x(), floating->y());
-        _show_floating(mode);
-    }
+    float_bar._on_float_size_change(label);
     _save_config();
-}
-
-std::pair<QString, QString> MacroApp::header_texts() const {
-    const QString path =
-        current_file ? QString::fromStdU16String(current_file->u16string()) : QString();
-    return {ContentArea::document_name(path, dirty),
-            ContentArea::document_meta(events.size(), events.last_time())};
 }
 
 // --- About -----------------------------------------------------------------------------------
 
 void MacroApp::_show_about() {
     prompts_->info(this, Sidebar::about_title(), Sidebar::about_text());
-}
-
-// --- Documents -------------------------------------------------------------------------------
-
-bool MacroApp::refuse_while_busy(const QString& before) {
-    if (!is_recording() && !is_playing()) return false;
-    _set_status(QStringLiteral("Pare a gravação/reprodução antes de %1.").arg(before), WARN);
-    return true;
-}
-
-void MacroApp::new_macro() {
-    const QString before = QStringLiteral("criar um novo macro");
-    if (refuse_while_busy(before)) return;
-    if (dirty && events.size() > 0 && !in_box([this] {
-            return prompts_->ask_yes_no(this, QStringLiteral("Novo macro"),
-                                        QStringLiteral("Descartar alterações não salvas?"));
-        })) {
-        return;
-    }
-    if (refuse_while_busy(before)) return;
-    events.reset();
-    current_file.reset();
-    dirty = false;
-    _refresh_list();
-    _set_status(QStringLiteral("Novo macro criado."), TXT_MUTED);
-}
-
-void MacroApp::load_macro() {
-    const QString before = QStringLiteral("abrir um macro");
-    if (refuse_while_busy(before)) return;
-    if (dirty && events.size() > 0 && !in_box([this] {
-            return prompts_->ask_yes_no(this, QStringLiteral("Abrir"),
-                                        QStringLiteral("Descartar alterações não salvas?"));
-        })) {
-        return;
-    }
-    const auto chosen = in_box(
-        [this] { return prompts_->open_path(this, QStringLiteral("Abrir macro"), kOpenFilters); });
-    if (!chosen || refuse_while_busy(before)) {
-        return;
-    }
-    const std::filesystem::path path = to_path(*chosen);
-    EventList loaded;
-    try {
-        loaded = read_macro_file(path);
-    } catch (const std::exception& e) {
-        prompts_->error(this, QStringLiteral("Erro ao abrir"), QString::fromUtf8(e.what()));
-        return;
-    }
-    const auto count = loaded.size();
-    events.adopt(std::move(loaded));
-    current_file = path;
-    dirty = false;
-    _refresh_list();
-    _set_status(QStringLiteral("Carregado: %1  (%2 eventos)").arg(file_name(path)).arg(count),
-                ACCENT);
-}
-
-void MacroApp::save_macro() {
-    if (refuse_while_busy(QStringLiteral("salvar"))) return;
-    if (!current_file) {
-        save_macro_as();
-        return;
-    }
-    _write_file(*current_file);
-}
-
-void MacroApp::save_macro_as() {
-    if (refuse_while_busy(QStringLiteral("salvar"))) return;
-    if (events.size() == 0) {
-        prompts_->info(this, QStringLiteral("Salvar"),
-                       QStringLiteral("Não há eventos para salvar."));
-        return;
-    }
-    const auto chosen = in_box([this] {
-        return prompts_->save_path(this, QStringLiteral("Salvar macro"), kMacroFilter,
-                                   QStringLiteral("json"));
-    });
-    if (!chosen) {
-        return;
-    }
-    const std::filesystem::path path = to_path(*chosen);
-    current_file = path;  // kept even when the write fails
-    _write_file(path);
-}
-
-void MacroApp::_write_file(const std::filesystem::path& path) {
-    try {
-        write_macro_file(path, events.copy_all());
-    } catch (const std::exception& e) {
-        prompts_->error(this, QStringLiteral("Erro ao salvar"), QString::fromUtf8(e.what()));
-        return;
-    }
-    dirty = false;
-    _update_header();
-    _set_status(QStringLiteral("Salvo: %1").arg(file_name(path)), ACCENT);
 }
 
 // --- Settings --------------------------------------------------------------------------------
@@ -969,35 +481,23 @@ std::filesystem::path MacroApp::settings_file() const {
 }
 
 void MacroApp::_load_config() {
-    FloatBarSettings bar;
-    bar.size = float_size;
-    bar.pos = float_pos;
+    FloatBarSettings bar{.size = float_bar.float_size, .pos = float_bar.float_pos};
     settings_loaded_ = true;
     load_settings(settings_file(), options, bar);
-    float_pos = bar.pos;
-    if (bar.size == "small" || bar.size == "medium" || bar.size == "large") {
-        float_size = bar.size;
-    }
+    float_bar.float_pos = bar.pos;
+    if (bar.size == "small" || bar.size == "medium" || bar.size == "large")
+        float_bar.float_size = bar.size;
     // The speed read-out follows opt_speed by itself; the size selector is told.
     if (sidebar) {
         sidebar->set_float_size_label(
-            Sidebar::float_size_label_for(QString::fromStdString(float_size)));
+            Sidebar::float_size_label_for(QString::fromStdString(float_bar.float_size)));
     }
 }
 
 void MacroApp::_save_config() {
-    if (!settings_loaded_) {
-        return;
-    }
-    try {
-        if (floating && floating->isVisible()) {
-            float_pos = std::make_pair(floating->x(), floating->y());
-        }
-    } catch (...) {
-    }
-    FloatBarSettings bar;
-    bar.size = float_size;
-    bar.pos = float_pos;
+    if (!settings_loaded_) return;
+    if (floating() && floating()->isVisible()) float_bar.remember_position();
+    FloatBarSettings bar{.size = float_bar.float_size, .pos = float_bar.float_pos};
     try {
         save_settings(settings_file(), options, bar);
     } catch (...) {

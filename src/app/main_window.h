@@ -6,26 +6,25 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 
+#include "app/command_host.h"
+#include "app/document_commands.h"
+#include "app/floating_bar_control.h"
+#include "app/list_commands.h"
 #include "app/playback_reports.h"
+#include "document/macro_document.h"
 #include "input/action_pump.h"
 #include "input/action_queue.h"
 #include "input/hotkey_listener.h"
 #include "input/listener_factory.h"
 #include "input/recorder.h"
 #include "model/options.h"
-#include "model/timeline.h"
-#include "platform/input_listener.h"
 #include "platform/input_synthesizer.h"
 #include "playback/playback_clock.h"
 #include "playback/player.h"
@@ -35,14 +34,16 @@
 class QFrame;
 class QLabel;
 class QProgressBar;
-class QTimer;
 
 namespace vo {
 
+class InitWorker;
+class WindowActions;
+
 namespace ui {
 class ContentArea;
-class FloatingBar;
 class Sidebar;
+class StatusBar;
 }  // namespace ui
 
 // What the main window takes from its surroundings; tests replace the home folder, the boxes
@@ -63,9 +64,11 @@ struct MacroAppEnv {
     std::shared_ptr<PlaybackClock> clock;
 };
 
-// The working window and the owner of the program's state. For the window manager it is a top-level
+// The working window. It owns the program's state (the document, the options, the recorder,
+// the player, the action queue) and wires the panels to it; the document and list commands and
+// the floating bar live in classes of their own. For the window manager it is a top-level
 // window of its own; it is destroyed together with its master, the start-up window.
-class MacroApp final : public QWidget {
+class MacroApp final : public QWidget, public CommandHost {
     Q_OBJECT
 
 public:
@@ -73,15 +76,43 @@ public:
     ~MacroApp() override;
 
     // Document commands.
-    void new_macro();
-    void load_macro();
-    void save_macro();
-    void save_macro_as();
-    void _write_file(const std::filesystem::path& path);
+    void new_macro() { files_.new_macro(); }
+    void load_macro() { files_.load_macro(); }
+    void save_macro() { files_.save_macro(); }
+    void save_macro_as() { files_.save_macro_as(); }
+    void _write_file(const std::filesystem::path& path) { files_._write_file(path); }
+    // A file dropped on the window, or given otherwise: opened as "Abrir…" opens it.
+    void open_file(const std::filesystem::path& path) { files_.open_file(path); }
+    // A file is being read or written.
+    bool file_busy() const override { return files_.running(); }
+
+    // Timeline list and event editor.
+    void _refresh_list() { list_._refresh_list(); }
+    void _update_header() { list_._update_header(); }
+    void _delete_selected() { list_._delete_selected(); }
+    void _duplicate() { list_._duplicate(); }
+    void _move(int direction) { list_._move(direction); }
+    void _clear_timeline() { list_._clear_timeline(); }
+    void _add_event() { list_._add_event(); }
+    void _append_event(MacroEvent record) { list_._append_event(std::move(record)); }
+    void _edit_selected() { list_._edit_selected(); }
+    bool _replace_event(std::size_t idx, MacroEvent r) { return list_._replace_event(idx, std::move(r)); }
+    void undo() { list_.undo(); }
+    void redo() { list_.redo(); }
+    void select_all() { list_.select_all(); }
+    std::pair<QString, QString> header_texts() const { return list_.header_texts(); }
+
+    // Floating bar.
+    void _show_floating(const QString& mode) { float_bar._show_floating(mode); }
+    void _hide_floating() { float_bar._hide_floating(); }
+    void _update_floating_pause();
+    void _update_floating_count();
+    void _on_float_size_change(const QString& label);
 
     // Settings file.
     void _load_config();
     void _save_config();
+    std::filesystem::path settings_file() const;
 
     // Runs fn on the UI thread as soon as the event loop gets to it; any thread.
     void _ui(std::function<void()> fn);
@@ -102,47 +133,24 @@ public:
     void _start_recording();
     void _stop_recording();
 
+    // A stop from a button: the player hears it at once, the rest waits for the pump.
+    void request_stop();
+
     // Playback.
     void play_macro();
     void stop_playback();
     void toggle_pause();
 
-    // Timeline list.
-    void _refresh_list();
-    void _update_header();
-    void _delete_selected();
-    void _duplicate();
-    void _move(int direction);
-    void _clear_timeline();
-
-    // Event editor.
-    void _add_event();
-    void _append_event(MacroEvent record);
-    void _edit_selected();
-    bool _replace_event(std::size_t idx, MacroEvent record);
-
-    // Floating bar.
-    void _show_floating(const QString& mode);
-    void _hide_floating();
-    void _update_floating_pause();
-    void _update_floating_count();
-    void _on_float_size_change(const QString& label);
-
-    // The header's two texts: the document name (with " •" when dirty) and the summary.
-    std::pair<QString, QString> header_texts() const;
-    std::filesystem::path settings_file() const;
-
     // State. The recording and playback flags live in the recorder and the player.
     std::function<void()> on_ready;
-    Timeline events;
-    std::optional<std::filesystem::path> current_file;
-    bool dirty = false;
+    MacroDocument document;
+    Timeline& events = document.timeline();
+    bool dirty() const { return document.dirty(); }
+    const std::optional<std::filesystem::path>& current_file() const { return document.file(); }
     bool is_recording() const { return recorder_.is_recording(); }
     bool is_playing() const { return player_ && player_->is_playing(); }
     bool is_paused() const { return player_ && player_->is_paused(); }
-    QPointer<ui::FloatingBar> floating;
-    std::optional<std::pair<int, int>> float_pos;
-    std::string float_size = "medium";
+    ui::FloatingBar* floating() const { return float_bar.bar(); }
     bool _is_minimized = false;
     std::optional<QString> _restore_geom;
 
@@ -163,6 +171,7 @@ public:
     // Widgets.
     QPointer<QFrame> splash_frame;
     QPointer<QProgressBar> splash_progress;
+    QPointer<ui::StatusBar> statusbar;
     QPointer<QLabel> lbl_status;
     QPointer<QLabel> lbl_hotkeys;
     QPointer<QLabel> lbl_file;
@@ -172,55 +181,45 @@ public:
 
     static constexpr const char* kDefaultGeometry = "1200x620+50+50";
 
+private:
+    ListCommands list_{*this, document};
+    DocumentCommands files_{*this, document, list_};
+
+public:
+    FloatingBarControl float_bar;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
-    // The screen area the window and its frame may take.
-    QRect usable_area() const;
+    // CommandHost.
+    QWidget* host_window() override { return this; }
+    ui::Prompts& prompts() override { return *prompts_; }
+    ui::ContentArea* content_area() override;
+    bool busy() const override { return is_recording() || is_playing(); }
+    void set_status(const QString& text, const QString& color) override {
+        _set_status(text, color);
+    }
+
     // Playback reports, on the UI thread.
     void on_pass_started(const QString& label);
     void on_playback_finished();
-
     // Posts one pump run, unless one is already on its way; any thread.
     void wake_pump();
-    // Shows a box or a dialog. Its event loop goes on running the pump, whose play and record
-    // words are dropped meanwhile.
-    template <typename Show>
-    auto in_box(Show&& show) {
-        struct Open {
-            int& count;
-            explicit Open(int& c) : count(++c) {}
-            ~Open() { --count; }
-        } open{questions_open_};
-        return show();
-    }
-    // True, with a status message, while a recording or a playback runs: the recorder and the
-    // player go on with the timeline they have, so the document must stay.
-    bool refuse_while_busy(const QString& before);
-    // A stop from a button: the player hears it at once, the rest waits for the pump.
-    void request_stop();
     // What the "stop" word does: stop a playback, stop a recording, bring the window back.
     void stop_sequence();
     // The status line's change itself, on the UI thread.
     void show_status(const QString& text, const QString& color);
-    void _build_loading_splash();
-    void _initialize_environment();
+    // The end of the close sequence: settings saved, windows destroyed.
+    void finish_close();
     void _build_ui();
-    QWidget* _build_sidebar();
-    QWidget* _build_content();
-    QWidget* _build_statusbar();
-
-    // Sleeps, or returns false at once when the window is being destroyed.
-    bool pause_worker(std::chrono::milliseconds duration);
-    // Runs step on the UI thread and waits for it; false when the window is being destroyed.
-    bool run_on_ui_and_wait(void (MacroApp::*step)());
 
     QPointer<QWidget> master_;
     std::filesystem::path home_;
     std::shared_ptr<ui::Prompts> prompts_;
-    std::array<std::chrono::milliseconds, 3> init_pauses_;
     std::atomic<bool> pump_posted_{false};
     ListenerFactory listener_factory_;
     ActionPump pump_;
@@ -232,17 +231,12 @@ private:
     // Outlives the player, whose thread reports to it.
     PlaybackReports reports_;
     std::unique_ptr<Player> player_;
+    std::unique_ptr<WindowActions> actions_;
     bool closing_ = false;
     // Set once the settings file has been read: until then saving would put the defaults over
     // the user's file.
     bool settings_loaded_ = false;
-    int questions_open_ = 0;
-
-    std::mutex worker_mutex_;
-    std::condition_variable worker_wake_;
-    bool worker_cancel_ = false;
-    std::atomic<bool> worker_done_{false};
-    std::thread worker_;
+    std::unique_ptr<InitWorker> worker_;
 };
 
 }  // namespace vo

@@ -11,6 +11,9 @@
 namespace vo {
 namespace {
 
+// A write's share for building the text, before the bytes go to the disk.
+constexpr double kTextShare = 0.8;
+
 // Record members sit three levels deep: document, "events", record.
 constexpr std::string_view kMember = "\n      \"";
 
@@ -60,7 +63,7 @@ EventList parse_macro_document(std::string_view utf8) {
     return parse_macro_text(utf8, utf8.size(), default_macro_reader());
 }
 
-EventList read_macro_file(const std::filesystem::path& path) {
+EventList read_macro_file(const std::filesystem::path& path, FileProgress* progress) {
     std::string text;
     try {
         text = read_file_bytes(path, 64);
@@ -70,10 +73,13 @@ EventList read_macro_file(const std::filesystem::path& path) {
     } catch (const std::bad_alloc&) {
         throw MacroFileError("Não foi possível ler o arquivo: memória insuficiente.");
     }
-    return parse_macro_text(text, text.capacity(), default_macro_reader());
+    if (progress) progress->report(0.0, FileProgress::kBytesRead, 1, 1);
+    EventList events = parse_macro_text(text, text.capacity(), default_macro_reader(), progress);
+    if (progress) progress->report(0.0, 1.0, 1, 1);
+    return events;
 }
 
-std::string macro_document_text(const EventList& events) {
+std::string macro_document_text(const EventList& events, FileProgress* progress) {
     std::string out;
     out.reserve(64 + events.size() * 96);
     JsonWriter w(out, false);
@@ -86,10 +92,11 @@ std::string macro_document_text(const EventList& events) {
         out.append("[]");
     } else {
         out.append("[");
-        bool first = true;
-        for (const MacroEvent& e : events) {
-            out.append(first ? "\n    " : ",\n    ");
-            first = false;
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            const MacroEvent& e = events[i];
+            out.append(i ? ",\n    " : "\n    ");
+            if (progress && i % FileProgress::kEvery == 0)
+                progress->report(0.0, kTextShare, i, events.size());
             if (e.is_compact())
                 append_compact(out, w, e);
             else
@@ -101,9 +108,11 @@ std::string macro_document_text(const EventList& events) {
     return out;
 }
 
-void write_macro_file(const std::filesystem::path& path, const EventList& events) {
+void write_macro_file(const std::filesystem::path& path, const EventList& events,
+                      FileProgress* progress) {
     try {
-        write_file_atomically(path, macro_document_text(events));
+        write_file_atomically(path, macro_document_text(events, progress));
+        if (progress) progress->report(0.0, 1.0, 1, 1);
     } catch (const std::system_error& e) {
         throw MacroFileError("Não foi possível salvar o arquivo: " + describe_file_error(e.code()) +
                              ".");

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "model/timeline.h"
+#include "storage/file_progress.h"
 
 namespace vo {
 
@@ -21,13 +22,15 @@ public:
 // "mouse_click" also has "pressed", "button", "x" and "y", and every "mouse_scroll" and
 // "mouse_move" has "x" and "y". Throws MacroFileError otherwise.
 EventList parse_macro_document(std::string_view utf8);
-EventList read_macro_file(const std::filesystem::path& path);
+// `progress`, when given, follows the read or the write from another thread.
+EventList read_macro_file(const std::filesystem::path& path, FileProgress* progress = nullptr);
 
 // The document for these records: {"app", "version", "events"}, 2-space indented, no final
 // line break.
-std::string macro_document_text(const EventList& events);
+std::string macro_document_text(const EventList& events, FileProgress* progress = nullptr);
 // Writes through a temporary file in the same folder renamed over the target, so a failed
 // write leaves the previous file whole. Throws MacroFileError.
-void write_macro_file(const std::filesystem::path& path, const EventList& events);
+void write_macro_file(const std::filesystem::path& path, const EventList& events,
+                      FileProgress* progress = nullptr);
 
 }  // namespace vo

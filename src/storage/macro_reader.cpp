@@ -29,19 +29,22 @@ MacroReaderKind default_macro_reader() {
 
 namespace {
 
-EventList read_events(std::string_view text, std::size_t capacity, MacroReaderKind kind) {
+EventList read_events(std::string_view text, std::size_t capacity, MacroReaderKind kind,
+                      FileProgress* progress) {
 #ifdef VO_HAVE_SIMDJSON
-    if (kind == MacroReaderKind::Simdjson) return read_events_simdjson(text, capacity);
+    if (kind == MacroReaderKind::Simdjson) return read_events_simdjson(text, capacity, progress);
 #else
     (void)capacity;
     (void)kind;
+    (void)progress;
 #endif
     return read_events_sax(text);
 }
 
 }  // namespace
 
-EventList parse_macro_text(std::string_view text, std::size_t capacity, MacroReaderKind kind) {
+EventList parse_macro_text(std::string_view text, std::size_t capacity, MacroReaderKind kind,
+                           FileProgress* progress) {
     if (!macro_reader_available(kind)) kind = default_macro_reader();
     const std::string_view whole = text;
     std::size_t skipped = 0;
@@ -61,7 +64,7 @@ EventList parse_macro_text(std::string_view text, std::size_t capacity, MacroRea
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         throw not_json_error_at(kCauseUnexpected, whole, skipped);
     try {
-        return read_events(text, capacity, kind);
+        return read_events(text, capacity, kind, progress);
     } catch (const MacroFileError&) {
         // A text that is not JSON says where and why the same way whichever reader read it,
         // and before anything a record holds.

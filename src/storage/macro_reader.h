@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "model/timeline.h"
+#include "storage/file_progress.h"
 
 namespace vo {
 
@@ -18,7 +19,8 @@ MacroReaderKind default_macro_reader();
 // Parses a macro document with one reader. `capacity` is how many bytes may be read from
 // text.data() (at least text.size()); spare bytes after the text spare the fast reader a copy.
 // Refuses invalid UTF-8 and an empty text; a leading byte-order mark is skipped. Throws
-// MacroFileError.
-EventList parse_macro_text(std::string_view text, std::size_t capacity, MacroReaderKind kind);
+// MacroFileError. The fast reader reports its progress over the records.
+EventList parse_macro_text(std::string_view text, std::size_t capacity, MacroReaderKind kind,
+                           FileProgress* progress = nullptr);
 
 }  // namespace vo

@@ -123,7 +123,8 @@ struct CompactRecord {
 
 class SimdReader {
 public:
-    SimdReader(std::string_view text, std::size_t capacity) : text_(text), capacity_(capacity) {}
+    SimdReader(std::string_view text, std::size_t capacity, FileProgress* progress)
+        : text_(text), capacity_(capacity), progress_(progress) {}
 
     EventList run() {
         if (capacity_ < text_.size() + simdjson::SIMDJSON_PADDING) {
@@ -241,6 +242,8 @@ private:
             check(obj_result.error());
             od::object&& obj = std::move(obj_result).value_unsafe();
             read_record(obj, depth + 1, list);
+            if (progress_ && list.size() % FileProgress::kEvery == 0)
+                progress_->report(FileProgress::kBytesRead, 1.0, list.size(), count);
         }
         return list;
     }
@@ -525,6 +528,7 @@ private:
 
     std::string_view text_;
     std::size_t capacity_;
+    FileProgress* progress_;
     simdjson::padded_string copy_;
     od::parser parser_;
     od::document doc_;
@@ -533,8 +537,9 @@ private:
 
 }  // namespace
 
-EventList read_events_simdjson(std::string_view text, std::size_t capacity) {
-    return SimdReader(text, capacity).run();
+EventList read_events_simdjson(std::string_view text, std::size_t capacity,
+                               FileProgress* progress) {
+    return SimdReader(text, capacity, progress).run();
 }
 
 }  // namespace vo

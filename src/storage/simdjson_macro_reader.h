@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "model/timeline.h"
+#include "storage/file_progress.h"
 
 namespace vo {
 
@@ -11,6 +12,7 @@ namespace vo {
 // the text. `capacity` is how many bytes may be read from text.data() (at least text.size());
 // with less than simdjson's padding beyond the text, the text is copied first. Expects text
 // that is already known to be UTF-8 and not empty. Throws MacroFileError.
-EventList read_events_simdjson(std::string_view text, std::size_t capacity);
+EventList read_events_simdjson(std::string_view text, std::size_t capacity,
+                               FileProgress* progress = nullptr);
 
 }  // namespace vo

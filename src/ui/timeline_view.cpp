@@ -151,9 +151,39 @@ void TimelineView::select_row(int row) {
     scrollTo(index);
 }
 
+void TimelineView::select_rows(const std::vector<std::size_t>& rows) {
+    QItemSelectionModel* sm = selectionModel();
+    if (!sm || !model()) return;
+    const int count = model()->rowCount();
+    const int last_column = model()->columnCount() - 1;
+    QItemSelection selection;
+    for (std::size_t i = 0; i < rows.size();) {
+        std::size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
+        if (rows[j] < static_cast<std::size_t>(count))
+            selection.select(model()->index(static_cast<int>(rows[i]), 0),
+                             model()->index(static_cast<int>(rows[j]), last_column));
+        i = j + 1;
+    }
+    if (selection.isEmpty()) {
+        sm->clearSelection();
+        return;
+    }
+    const QModelIndex first = selection.first().topLeft();
+    sm->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    sm->select(selection, QItemSelectionModel::ClearAndSelect);
+    scrollTo(first);
+}
+
 void TimelineView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Delete) {
         emit deletePressed();
+        event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        emit enterPressed();
         event->accept();
         return;
     }

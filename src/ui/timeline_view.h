@@ -26,11 +26,16 @@ public:
     // Selects this row alone, makes it current and scrolls it into view; a row out of range
     // just clears the selection.
     void select_row(int row);
+    // Selects these ascending rows (as few ranges as they make), the first one current and in
+    // view; an empty list clears the selection.
+    void select_rows(const std::vector<std::size_t>& rows);
 
 signals:
     void doubleClickedRow(int row);
     // The Delete key while the list has the focus.
     void deletePressed();
+    // Enter or Return while the list has the focus.
+    void enterPressed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

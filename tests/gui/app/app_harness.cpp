@@ -39,6 +39,10 @@ bool AppHarness::wait_ready() {
     return QTest::qWaitFor([this] { return ready_calls > 0; }, 10000);
 }
 
+bool AppHarness::wait_files() {
+    return QTest::qWaitFor([this] { return !app || !app->file_busy(); }, 20000);
+}
+
 bool AppHarness::app_destroyed() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();

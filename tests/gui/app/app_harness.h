@@ -26,6 +26,8 @@ public:
     MacroApp* start(std::array<std::chrono::milliseconds, 3> pauses = {});
     // Until on_ready has run (the status then reads "Pronto...").
     bool wait_ready();
+    // Until no file is being read or written (its result handed over), or the window is gone.
+    bool wait_files();
     // Runs pending deferred deletions; true when the window is gone.
     bool app_destroyed();
 

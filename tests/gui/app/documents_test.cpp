@@ -27,7 +27,7 @@ protected:
     void add_two() {
         app->events.append(MacroEvent::click(0.5, 10, 20, "left", true));
         app->events.append(MacroEvent::key(vo::EventType::KeyPress, 1.25, "ç"));
-        app->dirty = true;
+        app->document.mark_modified();
     }
 
     AppHarness h;
@@ -42,12 +42,14 @@ TEST_F(Documents, SaveAsWritesTheFileAndTheHeaderLosesItsDot) {
 
     app->save_macro_as();
 
+    ASSERT_TRUE(h.wait_files());
+
     const auto dialogs = h.prompts->calls_of(Kind::SavePath);
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].text, QStringLiteral("Vantorix Macro (*.json)"));
     EXPECT_EQ(dialogs[0].default_suffix, QStringLiteral("json"));
-    EXPECT_EQ(app->current_file, target);
-    EXPECT_FALSE(app->dirty);
+    EXPECT_EQ(app->current_file(), target);
+    EXPECT_FALSE(app->dirty());
     EXPECT_EQ(app->header_texts(),
               std::make_pair(QStringLiteral("novo.json"), QStringLiteral("2 eventos • 1.25 s")));
     EXPECT_EQ(status_text(*app), QStringLiteral("Salvo: novo.json"));
@@ -61,23 +63,24 @@ TEST_F(Documents, SaveAsWritesTheFileAndTheHeaderLosesItsDot) {
 }
 
 TEST_F(Documents, SaveOfAnEmptyTimelineSaysThereIsNothingToSave) {
-    app->dirty = true;
+    app->document.mark_modified();
     app->save_macro();  // no file yet: goes to "save as"
     const auto infos = h.prompts->calls_of(Kind::Info);
     ASSERT_EQ(infos.size(), 1u);
     EXPECT_EQ(infos[0].title, QStringLiteral("Salvar"));
     EXPECT_EQ(infos[0].text, QStringLiteral("Não há eventos para salvar."));
     EXPECT_TRUE(h.prompts->calls_of(Kind::SavePath).empty());
-    EXPECT_TRUE(app->dirty);
-    EXPECT_FALSE(app->current_file);
+    EXPECT_TRUE(app->dirty());
+    EXPECT_FALSE(app->current_file());
 }
 
 TEST_F(Documents, CancelledSaveDialogChangesNothing) {
     add_two();
     h.prompts->save_answers.push_back(std::nullopt);
     app->save_macro_as();
-    EXPECT_TRUE(app->dirty);
-    EXPECT_FALSE(app->current_file);
+    ASSERT_TRUE(h.wait_files());
+    EXPECT_TRUE(app->dirty());
+    EXPECT_FALSE(app->current_file());
     EXPECT_TRUE(h.prompts->calls_of(Kind::Error).empty());
 }
 
@@ -86,12 +89,13 @@ TEST_F(Documents, WriteErrorKeepsDirtyAndTakesTheChosenPath) {
     const auto target = h.file("no-such-folder/x.json");
     h.prompts->save_answers.push_back(qpath(target));
     app->save_macro_as();
+    ASSERT_TRUE(h.wait_files());
     const auto errors = h.prompts->calls_of(Kind::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].title, QStringLiteral("Erro ao salvar"));
     EXPECT_FALSE(errors[0].text.isEmpty());
-    EXPECT_TRUE(app->dirty);
-    EXPECT_EQ(app->current_file, target);
+    EXPECT_TRUE(app->dirty());
+    EXPECT_EQ(app->current_file(), target);
     EXPECT_EQ(app->header_texts().first, QStringLiteral("x.json •"));
     EXPECT_EQ(status_text(*app), QStringLiteral("Pronto. Sistema totalmente carregado."));
 }
@@ -104,16 +108,20 @@ TEST_F(Documents, ArrayShapedFileOpensAndIsSavedBackAsAnObject) {
 
     app->load_macro();
 
+    ASSERT_TRUE(h.wait_files());
+
     const auto dialogs = h.prompts->calls_of(Kind::OpenPath);
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].text, QStringLiteral("Vantorix Macro (*.json);;Todos os arquivos (*.*)"));
     EXPECT_EQ(app->events.size(), 2u);
-    EXPECT_EQ(app->current_file, path);
-    EXPECT_FALSE(app->dirty);
+    EXPECT_EQ(app->current_file(), path);
+    EXPECT_FALSE(app->dirty());
     EXPECT_EQ(status_text(*app), QStringLiteral("Carregado: lista.json  (2 eventos)"));
     EXPECT_EQ(status_color(*app), vo::ui::ACCENT);
 
     app->save_macro();
+
+    ASSERT_TRUE(h.wait_files());
     const std::string text = read_text(path);
     EXPECT_EQ(text.rfind("{\n  \"app\": \"Vantorix Ostrelo Pro\"", 0), 0u);
     EXPECT_NE(text.find("\"extra\""), std::string::npos);  // unknown members survive
@@ -123,7 +131,7 @@ TEST_F(Documents, ArrayShapedFileOpensAndIsSavedBackAsAnObject) {
 TEST_F(Documents, FailedOpenKeepsTimelineFileAndDirtyFlag) {
     add_two();
     const auto previous = h.file("antes.json");
-    app->current_file = previous;
+    app->document.set_file(previous);
     const auto bad = h.file("ruim.json");
     for (const char* content :
          {"{ not json", R"({"events": [{"type": "mouse_click", "time": 1.0}]})", R"("texto")"}) {
@@ -131,9 +139,10 @@ TEST_F(Documents, FailedOpenKeepsTimelineFileAndDirtyFlag) {
         h.prompts->yes_no_answers.push_back(true);  // discard the unsaved changes
         h.prompts->open_answers.push_back(qpath(bad));
         app->load_macro();
+        ASSERT_TRUE(h.wait_files());
         EXPECT_EQ(app->events.size(), 2u) << content;
-        EXPECT_EQ(app->current_file, previous) << content;
-        EXPECT_TRUE(app->dirty) << content;
+        EXPECT_EQ(app->current_file(), previous) << content;
+        EXPECT_TRUE(app->dirty()) << content;
     }
     const auto errors = h.prompts->calls_of(Kind::Error);
     ASSERT_EQ(errors.size(), 3u);
@@ -145,6 +154,7 @@ TEST_F(Documents, FailedOpenKeepsTimelineFileAndDirtyFlag) {
     h.prompts->yes_no_answers.push_back(true);
     h.prompts->open_answers.push_back(qpath(h.file("sumiu.json")));
     app->load_macro();
+    ASSERT_TRUE(h.wait_files());
     EXPECT_EQ(h.prompts->calls_of(Kind::Error).size(), 4u);
     EXPECT_EQ(app->events.size(), 2u);
 }
@@ -153,6 +163,7 @@ TEST_F(Documents, UnsavedChangesAreOnlyDiscardedOnYes) {
     add_two();
     h.prompts->yes_no_answers = {false, false};
     app->load_macro();
+    ASSERT_TRUE(h.wait_files());
     app->new_macro();
     const auto questions = h.prompts->calls_of(Kind::YesNo);
     ASSERT_EQ(questions.size(), 2u);
@@ -163,11 +174,11 @@ TEST_F(Documents, UnsavedChangesAreOnlyDiscardedOnYes) {
     EXPECT_EQ(app->events.size(), 2u);
 
     h.prompts->yes_no_answers = {true};
-    app->current_file = h.file("a.json");
+    app->document.set_file(h.file("a.json"));
     app->new_macro();
     EXPECT_EQ(app->events.size(), 0u);
-    EXPECT_FALSE(app->current_file);
-    EXPECT_FALSE(app->dirty);
+    EXPECT_FALSE(app->current_file());
+    EXPECT_FALSE(app->dirty());
     EXPECT_EQ(status_text(*app), QStringLiteral("Novo macro criado."));
     EXPECT_EQ(status_color(*app), vo::ui::TXT_MUTED);
     EXPECT_EQ(app->header_texts(), std::make_pair(QStringLiteral("Macro sem título"),
@@ -179,8 +190,9 @@ TEST_F(Documents, CancelledOpenDialogChangesNothing) {
     h.prompts->yes_no_answers.push_back(true);
     h.prompts->open_answers.push_back(std::nullopt);
     app->load_macro();
+    ASSERT_TRUE(h.wait_files());
     EXPECT_EQ(app->events.size(), 2u);
-    EXPECT_TRUE(app->dirty);
+    EXPECT_TRUE(app->dirty());
     EXPECT_TRUE(h.prompts->calls_of(Kind::Error).empty());
 }
 
@@ -189,15 +201,20 @@ TEST_F(Documents, EmptyEventsOpensSaveWritesItBackSaveAsRefuses) {
     write_text(path, R"({"app": 5, "version": null, "events": []})");
     h.prompts->open_answers.push_back(qpath(path));
     app->load_macro();
-    ASSERT_EQ(app->current_file, path);
+    ASSERT_TRUE(h.wait_files());
+    ASSERT_EQ(app->current_file(), path);
     EXPECT_EQ(status_text(*app), QStringLiteral("Carregado: vazio.json  (0 eventos)"));
 
     app->save_macro();
+
+    ASSERT_TRUE(h.wait_files());
     EXPECT_EQ(
         read_text(path),
         "{\n  \"app\": \"Vantorix Ostrelo Pro\",\n  \"version\": \"3.0\",\n  \"events\": []\n}");
 
     app->save_macro_as();
+
+    ASSERT_TRUE(h.wait_files());
     const auto infos = h.prompts->calls_of(Kind::Info);
     ASSERT_EQ(infos.size(), 1u);
     EXPECT_EQ(infos[0].text, QStringLiteral("Não há eventos para salvar."));

@@ -49,7 +49,7 @@ protected:
         for (std::size_t i = 0; i < times.size(); ++i)
             list.push_back(MacroEvent::move(times[i], static_cast<int>(i), 0));
         app->events.adopt(std::move(list));
-        app->dirty = false;
+        app->document.mark_saved();
         app->_refresh_list();
     }
     void fill(std::size_t n) {
@@ -98,11 +98,11 @@ protected:
     // A real click on the floating bar's stop button, delivered as the window system delivers
     // it, so that a modal window in the way blocks it. True when the button took it.
     bool click_bar_stop() {
-        if (!app->floating || !app->floating->windowHandle()) return false;
-        QSignalSpy stops(app->floating.data(), &vo::ui::FloatingBar::stopClicked);
-        QWidget* stop = app->floating->stop_button();
-        QTest::mouseClick(app->floating->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                          stop->mapTo(app->floating.data(), stop->rect().center()));
+        if (!app->floating() || !app->floating()->windowHandle()) return false;
+        QSignalSpy stops(app->floating(), &vo::ui::FloatingBar::stopClicked);
+        QWidget* stop = app->floating()->stop_button();
+        QTest::mouseClick(app->floating()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          stop->mapTo(app->floating(), stop->rect().center()));
         return stops.count() == 1;
     }
 
@@ -131,16 +131,16 @@ TEST_P(DeleteSelected, RemovesExactlyTheSelectedRows) {
 
     EXPECT_EQ(xs(), (std::vector<int>{0, 1, 3, 4, 6, 8, 9}));
     EXPECT_EQ(app->content->model()->rowCount(), 7);
-    EXPECT_TRUE(app->dirty);
+    EXPECT_TRUE(app->dirty());
     EXPECT_TRUE(selected().empty());
     EXPECT_EQ(header(), std::make_pair(QStringLiteral("Macro sem título •"),
                                        QStringLiteral("7 eventos • 2.25 s")));
 
     // With nothing selected, nothing goes.
-    app->dirty = false;
+    app->document.mark_saved();
     app->content->btn_delete->click();
     EXPECT_EQ(app->events.size(), 7u);
-    EXPECT_FALSE(app->dirty);
+    EXPECT_FALSE(app->dirty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, DeleteSelected, ::testing::Bool(),
@@ -154,7 +154,7 @@ TEST_F(ListCommands, DuplicateInsertsACopyAfterTheTopmostSelectedRowAndSelectsIt
     EXPECT_EQ(xs(), (std::vector<int>{0, 1, 1, 2, 3}));
     EXPECT_EQ(app->events.at(2)->to_json(), app->events.at(1)->to_json());
     EXPECT_EQ(selected(), std::vector<std::size_t>{2});
-    EXPECT_TRUE(app->dirty);
+    EXPECT_TRUE(app->dirty());
     EXPECT_EQ(app->content->model()->rowCount(), 5);
 }
 
@@ -171,7 +171,7 @@ TEST_P(MoveAtTheEnds, DoesNothingAndLeavesDirtyAlone) {
     click_row(GetParam().row);
     (GetParam().direction < 0 ? app->content->btn_move_up : app->content->btn_move_down)->click();
     EXPECT_EQ(xs(), (std::vector<int>{0, 1, 2}));
-    EXPECT_FALSE(app->dirty);
+    EXPECT_FALSE(app->dirty());
     EXPECT_EQ(header().first, QStringLiteral("Macro sem título"));
 }
 
@@ -201,7 +201,7 @@ TEST_P(SelectionAfterCommand, OnlyDuplicateAndMoveLeaveARowSelected) {
     } else {
         EXPECT_EQ(sel, std::vector<std::size_t>{static_cast<std::size_t>(GetParam().selected)});
     }
-    EXPECT_TRUE(app->dirty);
+    EXPECT_TRUE(app->dirty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -227,12 +227,12 @@ TEST_F(ListCommands, ClearAsksFirstAndOnYesEmptiesTheTimeline) {
     EXPECT_EQ(asked[0].title, QStringLiteral("Limpar timeline"));
     EXPECT_EQ(asked[0].text, QStringLiteral("Tem certeza que deseja apagar todos os 3 eventos?"));
     EXPECT_EQ(app->events.size(), 3u);
-    EXPECT_FALSE(app->dirty);
+    EXPECT_FALSE(app->dirty());
 
     h.prompts->yes_no_answers.push_back(true);
     app->content->btn_clear->click();
     EXPECT_EQ(app->events.size(), 0u);
-    EXPECT_TRUE(app->dirty);
+    EXPECT_TRUE(app->dirty());
     EXPECT_EQ(app->content->model()->rowCount(), 0);
     EXPECT_EQ(status_text(*app), QStringLiteral("Timeline limpa."));
     EXPECT_EQ(status_color(*app), vo::ui::WARN);
@@ -292,13 +292,13 @@ TEST_F(ListCommands, AddThenSaveAtOnceAddsALeftPressAtTheOriginSortedFirst) {
     QPointer<EventDialog> d = dialog();
     ASSERT_TRUE(d);
     EXPECT_TRUE(d->isVisible());
-    EXPECT_TRUE(app->events.size() == 2u && !app->dirty);  // nothing until "Salvar"
+    EXPECT_TRUE(app->events.size() == 2u && !app->dirty());  // nothing until "Salvar"
     press_save(d);
 
     ASSERT_EQ(app->events.size(), 3u);
     EXPECT_EQ(app->events.at(0)->to_json(), MacroEvent::click(0.0, 0, 0, "left", true).to_json());
     EXPECT_EQ(times(), (std::vector<double>{0.0, 0.5, 1.0}));
-    EXPECT_TRUE(app->dirty);
+    EXPECT_TRUE(app->dirty());
     EXPECT_EQ(app->content->model()->rowCount(), 3);
     EXPECT_EQ(header(), std::make_pair(QStringLiteral("Macro sem título •"),
                                        QStringLiteral("3 eventos • 1.00 s")));
@@ -333,7 +333,7 @@ TEST_F(ListCommands, EditingATimeEarlierMovesTheRecordUpTheList) {
 
     EXPECT_EQ(xs(), (std::vector<int>{0, 2, 1}));
     EXPECT_EQ(times(), (std::vector<double>{0.2, 0.5, 1.0}));
-    EXPECT_TRUE(app->dirty);
+    EXPECT_TRUE(app->dirty());
     EXPECT_TRUE(selected().empty());
     EXPECT_EQ(header().second, QStringLiteral("3 eventos • 1.00 s"));
 }

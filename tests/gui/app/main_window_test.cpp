@@ -51,10 +51,10 @@ TEST(MainWindow, ConstructionSetsTitleSizeAndStartsInvisible) {
     EXPECT_EQ(app->opt_speed.text(), "1.0");
     EXPECT_EQ(app->opt_loop_delay.text(), "0.5");
     EXPECT_EQ(app->opt_loops.text(), "1");
-    EXPECT_EQ(app->float_size, "medium");
-    EXPECT_FALSE(app->float_pos);
-    EXPECT_FALSE(app->dirty);
-    EXPECT_FALSE(app->current_file);
+    EXPECT_EQ(app->float_bar.float_size, "medium");
+    EXPECT_FALSE(app->float_bar.float_pos);
+    EXPECT_FALSE(app->dirty());
+    EXPECT_FALSE(app->current_file());
     EXPECT_EQ(app->events.size(), 0u);
     // The harness then destroys it while the worker still sleeps: that must not wait the pause out.
 }
@@ -166,7 +166,7 @@ TEST_P(CloseSequence, Branches) {
     if (c.add_event) {
         app.events.append(vo::MacroEvent::click(0.25, 10, 20, "left", true));
     }
-    app.dirty = true;
+    app.document.mark_modified();
     for (Answer a : c.answers) {
         h.prompts->yes_no_cancel_answers.push_back(a);
     }
@@ -177,7 +177,9 @@ TEST_P(CloseSequence, Branches) {
     else
         h.prompts->save_answers.push_back(QString::fromStdU16String(target.u16string()));
 
+    const auto settings = app.settings_file();
     app.close();
+    ASSERT_TRUE(h.wait_files());  // the window may be gone after it
 
     const auto questions = h.prompts->calls_of(Kind::YesNoCancel);
     ASSERT_EQ(questions.size(), c.expect_question ? 1u : 0u);
@@ -191,7 +193,7 @@ TEST_P(CloseSequence, Branches) {
     }
     EXPECT_EQ(std::filesystem::exists(h.file("macro.json")), c.expect_saved_macro);
     // The settings are written exactly when closing goes on.
-    EXPECT_EQ(std::filesystem::exists(app.settings_file()), c.expect_closed);
+    EXPECT_EQ(std::filesystem::exists(settings), c.expect_closed);
     EXPECT_EQ(h.app_destroyed(), c.expect_closed);
     EXPECT_EQ(h.master.isNull(), c.expect_closed);
 }
@@ -228,7 +230,7 @@ TEST(MainWindow, CancelledCloseStillStopsARecording) {
     AppHarness h;
     MacroApp& app = ready(h);
     app.events.append(vo::MacroEvent::move(0.1, 1, 2));
-    app.dirty = true;
+    app.document.mark_modified();
     h.prompts->yes_no_answers.push_back(true);  // discard the unsaved macro
     app._start_recording();
     ASSERT_TRUE(app.is_recording());

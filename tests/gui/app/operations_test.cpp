@@ -90,7 +90,7 @@ protected:
         return app->content->options_panel()->lbl_progress->text();
     }
     QString count_text() {
-        return app->floating && app->floating->count_label() ? app->floating->count_label()->text()
+        return app->floating() && app->floating()->count_label() ? app->floating()->count_label()->text()
                                                              : QString();
     }
 
@@ -183,8 +183,8 @@ TEST_F(Operations, F9DuringARecordingQueuesPlayWhichIsRefused) {
     EXPECT_TRUE(app->is_recording());
     EXPECT_FALSE(app->is_playing());
     EXPECT_TRUE(h.synth->calls().empty());
-    ASSERT_TRUE(app->floating);
-    EXPECT_EQ(app->floating->mode(), FloatingBar::Mode::Record);
+    ASSERT_TRUE(app->floating());
+    EXPECT_EQ(app->floating()->mode(), FloatingBar::Mode::Record);
     EXPECT_EQ(status_text(*app), kRecordingStatus);
 }
 
@@ -201,9 +201,9 @@ TEST_F(Operations, ButtonsAreRefusedWhileTheOtherActivityRuns) {
     side->btn_record->click();
     EXPECT_FALSE(app->is_recording());
     EXPECT_EQ(h.listeners.made(), 1u);
-    EXPECT_EQ(app->floating->mode(), FloatingBar::Mode::Play);
+    EXPECT_EQ(app->floating()->mode(), FloatingBar::Mode::Play);
     app->stop_playback();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->is_playing() && !app->floating; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->is_playing() && !app->floating(); }, 5000));
 
     // Play during a recording.
     side->btn_record->click();
@@ -211,7 +211,7 @@ TEST_F(Operations, ButtonsAreRefusedWhileTheOtherActivityRuns) {
     ASSERT_TRUE(h.recording_mouse()->emit_click(5, 6, "left", true, now()));
     side->btn_play->click();
     EXPECT_FALSE(app->is_playing());
-    EXPECT_EQ(app->floating->mode(), FloatingBar::Mode::Record);
+    EXPECT_EQ(app->floating()->mode(), FloatingBar::Mode::Record);
 
     // The stop button goes through the queue.
     side->btn_stop->click();
@@ -249,8 +249,8 @@ TEST_F(Operations, DecliningToReplaceTheMacroChangesNothingAndStartsNoListener) 
     start();
     app->events.append(MacroEvent::click(0.5, 1, 2, "left", true));
     app->events.append(MacroEvent::move(0.75, 3, 4));
-    app->dirty = true;
-    app->current_file = h.file("mine.json");
+    app->document.mark_modified();
+    app->document.set_file(h.file("mine.json"));
     const auto before = app->events.copy_all();
     const auto list = app->events.current();
 
@@ -267,10 +267,10 @@ TEST_F(Operations, DecliningToReplaceTheMacroChangesNothingAndStartsNoListener) 
     EXPECT_EQ(h.listeners.made(), 1u);
     EXPECT_EQ(app->events.current(), list);
     EXPECT_EQ(app->events.copy_all().size(), before.size());
-    EXPECT_TRUE(app->dirty);
-    EXPECT_EQ(app->current_file, h.file("mine.json"));
+    EXPECT_TRUE(app->dirty());
+    EXPECT_EQ(app->current_file(), h.file("mine.json"));
     EXPECT_FALSE(app->_is_minimized);
-    EXPECT_FALSE(app->floating);
+    EXPECT_FALSE(app->floating());
     EXPECT_EQ(status_text(*app), kReady);
     EXPECT_EQ(app->sidebar->btn_record->text(), vo::ui::Sidebar::RECORD_IDLE);
 
@@ -295,7 +295,7 @@ TEST_P(ReplaceQuestion, NeverLetsARecordingAndAPlaybackRunTogether) {
     const UnderTheBox& c = GetParam();
     start();
     long_macro();
-    app->dirty = true;
+    app->document.mark_modified();
     h.prompts->yes_no_answers.push_back(true);
     h.prompts->while_open = [&] {
         if (c.f9) press(h.hotkeys(), SpecialKey::F9);
@@ -357,7 +357,7 @@ TEST_P(DocumentCommandWhileBusy, IsRefusedWithAStatusMessage) {
 
     EXPECT_TRUE(h.prompts->calls.empty());
     EXPECT_EQ(app->events.current(), list);
-    EXPECT_FALSE(app->current_file);
+    EXPECT_FALSE(app->current_file());
     EXPECT_FALSE(std::filesystem::exists(h.file("saved.json")));
     EXPECT_EQ(app->is_recording(), recording);
     EXPECT_EQ(app->is_playing(), !recording);
@@ -397,8 +397,9 @@ TEST_F(Operations, F8UnderTheOpenDialogStartsNoRecording) {
         app->process_queue();
     };
     app->load_macro();
+    ASSERT_TRUE(h.wait_files());
     EXPECT_FALSE(app->is_recording());
-    EXPECT_EQ(app->current_file, opened);
+    EXPECT_EQ(app->current_file(), opened);
     EXPECT_EQ(app->events.size(), 1u);
 }
 
@@ -415,12 +416,12 @@ TEST_F(Operations, ARecordingShowsItsStateAndStoppingPutsEverythingBack) {
     EXPECT_EQ(app->sidebar->btn_record->text(), QStringLiteral("■  Parar (ESC)"));
     EXPECT_TRUE(app->_is_minimized);
     EXPECT_TRUE(app->isMinimized());
-    ASSERT_TRUE(app->floating);
-    EXPECT_EQ(app->floating->mode(), FloatingBar::Mode::Record);
-    EXPECT_TRUE(app->floating->isVisible());
-    EXPECT_FALSE(app->floating->has_pause_button());
-    EXPECT_EQ(app->floating->pos(), QPoint(16, 16));  // a fresh installation's first bar
-    EXPECT_EQ(app->floating->size_key(), QStringLiteral("medium"));
+    ASSERT_TRUE(app->floating());
+    EXPECT_EQ(app->floating()->mode(), FloatingBar::Mode::Record);
+    EXPECT_TRUE(app->floating()->isVisible());
+    EXPECT_FALSE(app->floating()->has_pause_button());
+    EXPECT_EQ(app->floating()->pos(), QPoint(16, 16));  // a fresh installation's first bar
+    EXPECT_EQ(app->floating()->size_key(), QStringLiteral("medium"));
     // Default options: clicks and wheel, no moves; every key.
     auto* mouse = h.recording_mouse();
     auto* keyboard = h.recording_keyboard();
@@ -449,12 +450,12 @@ TEST_F(Operations, ARecordingShowsItsStateAndStoppingPutsEverythingBack) {
     EXPECT_EQ(app->sidebar->btn_record->text(), QStringLiteral("●  Gravar (F8)"));
     EXPECT_EQ(status_text(*app), QStringLiteral("Gravação concluída — 5 eventos."));
     EXPECT_EQ(status_color(*app), vo::ui::ACCENT);
-    EXPECT_TRUE(app->dirty);
+    EXPECT_TRUE(app->dirty());
     EXPECT_EQ(app->content->model()->rowCount(), 5);
     EXPECT_EQ(header_file(), QStringLiteral("Macro sem título •"));
     EXPECT_EQ(header_meta(),
               QStringLiteral("5 eventos • %1 s").arg(app->events.last_time(), 0, 'f', 2));
-    EXPECT_FALSE(app->floating);
+    EXPECT_FALSE(app->floating());
     EXPECT_FALSE(app->_is_minimized);
     EXPECT_FALSE(app->isMinimized());
     // The second restore, 50 ms later, leaves it so.
@@ -468,14 +469,14 @@ TEST_F(Operations, AnEmptyRecordingMarksTheDocumentYetANewOneAsksNothing) {
     press(h.hotkeys(), SpecialKey::Esc);
     app->process_queue();
     ASSERT_FALSE(app->is_recording());
-    EXPECT_TRUE(app->dirty);
+    EXPECT_TRUE(app->dirty());
     EXPECT_EQ(app->events.size(), 0u);
     EXPECT_EQ(status_text(*app), QStringLiteral("Gravação concluída — 0 eventos."));
     EXPECT_EQ(header_file(), QStringLiteral("Macro sem título •"));
 
     app->sidebar->btn_new->click();
     EXPECT_TRUE(h.prompts->calls.empty());
-    EXPECT_FALSE(app->dirty);
+    EXPECT_FALSE(app->dirty());
     EXPECT_EQ(header_file(), QStringLiteral("Macro sem título"));
 }
 
@@ -504,7 +505,7 @@ TEST_P(PlaybackRefusal, NothingStartsAndNoBoxIsShown) {
 
     EXPECT_FALSE(app->is_playing());
     EXPECT_FALSE(app->_is_minimized);
-    EXPECT_FALSE(app->floating);
+    EXPECT_FALSE(app->floating());
     EXPECT_TRUE(h.prompts->calls.empty());
     EXPECT_TRUE(h.synth->calls().empty());
     EXPECT_EQ(status_text(*app), kReady);
@@ -538,9 +539,9 @@ TEST_P(PassCounter, ReadsEachPassAsItBeginsAndTheEndPutsEverythingBack) {
     app->sidebar->btn_play->click();
     ASSERT_TRUE(app->is_playing());
     EXPECT_TRUE(app->_is_minimized);
-    ASSERT_TRUE(app->floating);
-    EXPECT_EQ(app->floating->mode(), FloatingBar::Mode::Play);
-    EXPECT_EQ(app->floating->pause_button()->text(), QStringLiteral("⏸"));
+    ASSERT_TRUE(app->floating());
+    EXPECT_EQ(app->floating()->mode(), FloatingBar::Mode::Play);
+    EXPECT_EQ(app->floating()->pause_button()->text(), QStringLiteral("⏸"));
 
     for (int pass = 1; pass <= 3; ++pass) {
         const QString counter = QStringLiteral("%1/%2").arg(pass).arg(c.total);
@@ -562,7 +563,7 @@ TEST_P(PassCounter, ReadsEachPassAsItBeginsAndTheEndPutsEverythingBack) {
         gate.open();
     }
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->is_playing() && !app->floating; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->is_playing() && !app->floating(); }, 5000));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return status_text(*app) == QStringLiteral("Reprodução finalizada."); }, 5000));
     EXPECT_EQ(status_color(*app), vo::ui::TXT_MUTED);
@@ -605,7 +606,7 @@ TEST_F(Operations, F9PausesAndResumesAndTheBarCaptionFollows) {
         EXPECT_EQ(app->is_paused(), s.paused);
         EXPECT_EQ(status_text(*app), s.status);
         EXPECT_EQ(status_color(*app), s.color);
-        EXPECT_EQ(app->floating->pause_button()->text(), s.caption);
+        EXPECT_EQ(app->floating()->pause_button()->text(), s.caption);
     }
     gate.open();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !app->is_playing(); }, 5000));
@@ -619,30 +620,30 @@ TEST_F(Operations, TheBarsButtonsQueueWordsAndTheStopAlsoReachesThePlayerAtOnce)
     gate.hold_at(*h.clock, 0.5);
     app->play_macro();
     ASSERT_TRUE(gate.wait_reached(1));
-    ASSERT_TRUE(app->floating);
+    ASSERT_TRUE(app->floating());
 
-    app->floating->pause_button()->click();
+    app->floating()->pause_button()->click();
     EXPECT_FALSE(app->is_paused());
     EXPECT_EQ(queued(), std::vector<std::string>{"toggle_pause"});
     app->process_queue();
     EXPECT_TRUE(app->is_paused());
 
-    app->floating->stop_button()->click();
+    app->floating()->stop_button()->click();
     EXPECT_EQ(queued(), std::vector<std::string>{"stop"});
     EXPECT_TRUE(app->is_playing());
     EXPECT_FALSE(app->is_paused());  // the stop lifts the pause
     app->process_queue();
     EXPECT_EQ(status_text(*app), QStringLiteral("Parando reprodução…"));
     gate.open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->is_playing() && !app->floating; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->is_playing() && !app->floating(); }, 5000));
     EXPECT_TRUE(h.synth->calls().empty());  // stopped before its record was due
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return status_text(*app) == QStringLiteral("Reprodução finalizada."); }, 5000));
 
     // In record mode the stop button queues too.
     record_by_hotkey();
-    ASSERT_TRUE(app->floating);
-    app->floating->stop_button()->click();
+    ASSERT_TRUE(app->floating());
+    app->floating()->stop_button()->click();
     EXPECT_TRUE(app->is_recording());
     EXPECT_EQ(queued(), std::vector<std::string>{"stop"});
     app->process_queue();
@@ -693,7 +694,7 @@ TEST_P(StopUnderAFlood, ReachesThePlayerAtOnceAndTheWindowComesBack) {
             press(h.hotkeys(), SpecialKey::F10);
             break;
         case StopSource::Bar:
-            app->floating->stop_button()->click();
+            app->floating()->stop_button()->click();
             break;
         case StopSource::Sidebar:
             app->sidebar->btn_stop->click();
@@ -705,7 +706,7 @@ TEST_P(StopUnderAFlood, ReachesThePlayerAtOnceAndTheWindowComesBack) {
         std::this_thread::sleep_for(100us);
     const auto stopped = std::chrono::steady_clock::now();
     EXPECT_FALSE(app->is_playing());  // the goal is 100 ms; the bound is ten times looser
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->floating && !app->_is_minimized; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->floating() && !app->_is_minimized; }, 5000));
     const auto back = std::chrono::steady_clock::now();
     std::printf("stop under a flood: player idle after %.2f ms, window back after %.2f ms\n",
                 std::chrono::duration<double, std::milli>(stopped - asked).count(),
@@ -745,7 +746,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CloseDuringPlayback, ::testing::Bool(),
 TEST_F(Operations, ADraggedBarReopensWhereItWasLeft) {
     start();
     record_by_hotkey();
-    FloatingBar* bar = app->floating;
+    FloatingBar* bar = app->floating();
     ASSERT_TRUE(bar);
     ASSERT_EQ(bar->pos(), QPoint(16, 16));
     auto* handle = bar->findChild<QLabel*>(QStringLiteral("floatHandle"));
@@ -763,25 +764,25 @@ TEST_F(Operations, ADraggedBarReopensWhereItWasLeft) {
     send(QEvent::MouseMove, from + QPoint(300, 200), Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, from + QPoint(300, 200), Qt::LeftButton, Qt::NoButton);
     ASSERT_EQ(bar->pos(), QPoint(316, 216));
-    EXPECT_EQ(app->float_pos, std::make_pair(316, 216));
+    EXPECT_EQ(app->float_bar.float_pos, std::make_pair(316, 216));
 
     press(h.hotkeys(), SpecialKey::F8);
     app->process_queue();
     ASSERT_FALSE(app->is_recording());
-    EXPECT_FALSE(app->floating);
+    EXPECT_FALSE(app->floating());
 
     // The next bar, of either mode, opens there.
     record_by_hotkey();
-    ASSERT_TRUE(app->floating);
-    EXPECT_EQ(app->floating->pos(), QPoint(316, 216));
-    app->floating->move(40, 500);  // moved without a drag: hiding still keeps the place
+    ASSERT_TRUE(app->floating());
+    EXPECT_EQ(app->floating()->pos(), QPoint(316, 216));
+    app->floating()->move(40, 500);  // moved without a drag: hiding still keeps the place
     press(h.hotkeys(), SpecialKey::Esc);
     app->process_queue();
     long_macro();
     app->play_macro();
-    ASSERT_TRUE(app->floating);
-    EXPECT_EQ(app->floating->mode(), FloatingBar::Mode::Play);
-    EXPECT_EQ(app->floating->pos(), QPoint(40, 500));
+    ASSERT_TRUE(app->floating());
+    EXPECT_EQ(app->floating()->mode(), FloatingBar::Mode::Play);
+    EXPECT_EQ(app->floating()->pos(), QPoint(40, 500));
 }
 
 TEST_F(Operations, ASizeChangeDuringPlaybackRebuildsThePlayBarAndSavesTheSettings) {
@@ -794,20 +795,20 @@ TEST_F(Operations, ASizeChangeDuringPlaybackRebuildsThePlayBarAndSavesTheSetting
     app->play_macro();
     ASSERT_TRUE(gate.wait_reached(1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return count_text() == QStringLiteral("1/3"); }, 5000));
-    QPointer<FloatingBar> old = app->floating.data();
+    QPointer<FloatingBar> old = app->floating();
     old->move(200, 150);
 
     emit app->sidebar->floatSizeChanged(QStringLiteral("Grande"));
 
     EXPECT_TRUE(old.isNull());
-    ASSERT_TRUE(app->floating);
-    EXPECT_EQ(app->floating->mode(), FloatingBar::Mode::Play);
-    EXPECT_TRUE(app->floating->isVisible());
-    EXPECT_EQ(app->floating->size_key(), QStringLiteral("large"));
-    EXPECT_EQ(app->floating->pos(), QPoint(200, 150));
+    ASSERT_TRUE(app->floating());
+    EXPECT_EQ(app->floating()->mode(), FloatingBar::Mode::Play);
+    EXPECT_TRUE(app->floating()->isVisible());
+    EXPECT_EQ(app->floating()->size_key(), QStringLiteral("large"));
+    EXPECT_EQ(app->floating()->pos(), QPoint(200, 150));
     EXPECT_EQ(count_text(), QStringLiteral("0/0"));
-    EXPECT_EQ(app->floating->pause_button()->text(), QStringLiteral("⏸"));
-    EXPECT_EQ(app->float_size, "large");
+    EXPECT_EQ(app->floating()->pause_button()->text(), QStringLiteral("⏸"));
+    EXPECT_EQ(app->float_bar.float_size, "large");
     const std::string saved = vo::test::read_text(app->settings_file());
     EXPECT_NE(saved.find("\"float_size\": \"large\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("\"float_x\": 200"), std::string::npos) << saved;
@@ -818,7 +819,7 @@ TEST_F(Operations, ASizeChangeDuringPlaybackRebuildsThePlayBarAndSavesTheSetting
     ASSERT_TRUE(gate.wait_reached(2));
     EXPECT_TRUE(QTest::qWaitFor([&] { return count_text() == QStringLiteral("2/3"); }, 5000));
     gate.open();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->is_playing() && !app->floating; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->is_playing() && !app->floating(); }, 5000));
 }
 
 // The end of one activity posts its clean-up (hide the bar, restore the window, restore again a
@@ -836,8 +837,8 @@ TEST_F(Operations, TheEndOfOneActivityDoesNotUndoTheStartOfTheNext) {
     QTest::qWait(250);  // the posts, and the second restore 100 ms later
     EXPECT_TRUE(app->_is_minimized);
     EXPECT_TRUE(app->isMinimized());
-    ASSERT_TRUE(app->floating);
-    EXPECT_EQ(app->floating->mode(), FloatingBar::Mode::Record);
+    ASSERT_TRUE(app->floating());
+    EXPECT_EQ(app->floating()->mode(), FloatingBar::Mode::Record);
 
     // A playback started right after a recording stops.
     ASSERT_TRUE(h.recording_mouse()->emit_click(1, 2, "left", true, now()));
@@ -849,11 +850,11 @@ TEST_F(Operations, TheEndOfOneActivityDoesNotUndoTheStartOfTheNext) {
     QTest::qWait(200);  // past the recording's second restore, 50 ms later
     EXPECT_TRUE(app->_is_minimized);
     EXPECT_TRUE(app->isMinimized());
-    ASSERT_TRUE(app->floating);
-    EXPECT_EQ(app->floating->mode(), FloatingBar::Mode::Play);
+    ASSERT_TRUE(app->floating());
+    EXPECT_EQ(app->floating()->mode(), FloatingBar::Mode::Play);
     app->stop_playback();
     gate.open();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->is_playing() && !app->floating; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->is_playing() && !app->floating(); }, 5000));
     EXPECT_FALSE(app->_is_minimized);
 }
 

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <filesystem>
+#include <functional>
+
+#include "app/file_job.h"
+#include "document/macro_document.h"
+
+namespace vo {
+
+class CommandHost;
+class ListCommands;
+
+// The file commands: new, open, save, save as. Files are read and written off the UI thread;
+// while one is, the commands that would change the document are refused.
+class DocumentCommands {
+public:
+    DocumentCommands(CommandHost& host, MacroDocument& document, ListCommands& list);
+
+    void new_macro();
+    // Asks for a file, then opens it.
+    void load_macro();
+    // Opens this file as "Abrir…" does once it has one: the discard question, the error box
+    // and the status line (a dropped file).
+    void open_file(const std::filesystem::path& path);
+    void save_macro();
+    void save_macro_as();
+    void _write_file(const std::filesystem::path& path);
+
+    FileJob& job() { return job_; }
+    bool running() const { return job_.running(); }
+
+private:
+    // True, with a status message, while a recording or a playback runs (the recorder and the
+    // player go on with the timeline they have, so the document must stay) or a file is busy.
+    bool refuse_while_busy(const QString& before);
+    bool confirm_discard(const QString& title);
+    void read_file(const std::filesystem::path& path);
+
+    CommandHost& host_;
+    MacroDocument& document_;
+    ListCommands& list_;
+    FileJob job_;
+};
+
+}  // namespace vo

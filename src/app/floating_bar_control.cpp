@@ -1,0 +1,64 @@
+#include "app/floating_bar_control.h"
+
+#include <QWidget>
+
+#include "ui/sidebar.h"
+
+namespace vo {
+
+using ui::FloatingBar;
+
+FloatingBarControl::FloatingBarControl(QWidget* owner, Callbacks callbacks)
+    : owner_(owner), callbacks_(std::move(callbacks)) {}
+
+FloatingBarControl::~FloatingBarControl() {
+    delete floating_.data();
+}
+
+void FloatingBarControl::_show_floating(const QString& mode) {
+    delete floating_.data();
+    std::optional<QPoint> where;
+    if (float_pos) where = QPoint(float_pos->first, float_pos->second);
+    const bool play = mode == QStringLiteral("play");
+    auto* bar = new FloatingBar(play ? FloatingBar::Mode::Play : FloatingBar::Mode::Record,
+                                float_size, where, owner_);
+    QObject::connect(bar, &FloatingBar::pauseClicked, owner_, [this] { callbacks_.pause(); });
+    QObject::connect(bar, &FloatingBar::stopClicked, owner_, [this] { callbacks_.stop(); });
+    QObject::connect(bar, &FloatingBar::moved, owner_,
+                     [this](QPoint p) { float_pos = std::make_pair(p.x(), p.y()); });
+    floating_ = bar;
+    bar->show();
+}
+
+void FloatingBarControl::_hide_floating() {
+    if (floating_) {
+        remember_position();
+        delete floating_.data();
+    }
+    floating_ = nullptr;
+}
+
+void FloatingBarControl::_update_floating_pause(bool paused) {
+    if (floating_ && floating_->has_pause_button()) floating_->set_paused(paused);
+}
+
+void FloatingBarControl::_update_floating_count(const QString& text) {
+    if (floating_ && floating_->count_label()) floating_->set_count(text);
+}
+
+void FloatingBarControl::_on_float_size_change(const QString& label) {
+    const QString key = ui::Sidebar::float_size_key_for(label);
+    float_size = key.isEmpty() ? std::string("medium") : key.toStdString();
+    if (floating_) {
+        const QString mode =
+            floating_->has_pause_button() ? QStringLiteral("play") : QStringLiteral("record");
+        remember_position();
+        _show_floating(mode);
+    }
+}
+
+void FloatingBarControl::remember_position() {
+    if (floating_) float_pos = std::make_pair(floating_->x(), floating_->y());
+}
+
+}  // namespace vo

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "ui/floating_bar.h"
+
+class QWidget;
+
+namespace vo {
+
+// The floating bar's life around recordings and playbacks: made afresh for each, where the
+// last one was left, in the chosen size; its buttons go to the window's callbacks.
+class FloatingBarControl {
+public:
+    struct Callbacks {
+        std::function<void()> pause;
+        std::function<void()> stop;
+    };
+
+    FloatingBarControl(QWidget* owner, Callbacks callbacks);
+    ~FloatingBarControl();
+
+    // mode: "record" or "play".
+    void _show_floating(const QString& mode);
+    void _hide_floating();
+    void _update_floating_pause(bool paused);
+    void _update_floating_count(const QString& text);
+    // The sidebar's size selector; a bar on screen is made again in the new size.
+    void _on_float_size_change(const QString& label);
+    // Where the bar on screen is now, kept for the settings file.
+    void remember_position();
+
+    ui::FloatingBar* bar() const { return floating_; }
+    std::optional<std::pair<int, int>> float_pos;
+    std::string float_size = "medium";
+
+private:
+    QWidget* owner_;
+    Callbacks callbacks_;
+    QPointer<ui::FloatingBar> floating_;
+};
+
+}  // namespace vo

@@ -1,0 +1,162 @@
+#include "app/list_commands.h"
+
+#include <QMetaObject>
+#include <QWidget>
+
+#include "app/command_host.h"
+#include "ui/content_area.h"
+#include "ui/event_dialog.h"
+#include "ui/palette.h"
+#include "ui/prompts.h"
+#include "ui/timeline_model.h"
+#include "ui/timeline_view.h"
+
+namespace vo {
+
+using namespace vo::ui;
+
+ListCommands::ListCommands(CommandHost& host, MacroDocument& document)
+    : host_(host), document_(document) {}
+
+void ListCommands::_refresh_list() {
+    if (ContentArea* content = host_.content_area()) content->model()->refresh();
+    _update_header();
+}
+
+void ListCommands::_update_header() {
+    const auto [name, meta] = header_texts();
+    QWidget* window = host_.host_window();
+    QMetaObject::invokeMethod(
+        window,
+        [this, name, meta] {
+            if (ContentArea* content = host_.content_area()) content->set_header(name, meta);
+        },
+        Qt::QueuedConnection);
+}
+
+std::pair<QString, QString> ListCommands::header_texts() const {
+    const auto& file = document_.file();
+    const QString path = file ? QString::fromStdU16String(file->u16string()) : QString();
+    const Timeline& events = document_.timeline();
+    return {ContentArea::document_name(path, document_.dirty()),
+            ContentArea::document_meta(events.size(), events.last_time())};
+}
+
+bool ListCommands::refuse_while_file_busy() {
+    if (!host_.file_busy()) return false;
+    host_.set_status(QStringLiteral("Aguarde: o arquivo ainda está sendo lido ou salvo."), WARN);
+    return true;
+}
+
+MacroDocument::Rows ListCommands::selection() const {
+    const ContentArea* content = host_.content_area();
+    return content ? content->view()->selected_positions() : MacroDocument::Rows{};
+}
+
+void ListCommands::show_result() {
+    _refresh_list();
+    if (ContentArea* content = host_.content_area()) content->view()->select_rows(document_.selection());
+}
+
+void ListCommands::_delete_selected() {
+    if (!host_.content_area() || refuse_while_file_busy()) return;
+    if (document_.erase(selection())) show_result();
+}
+
+void ListCommands::_duplicate() {
+    const ContentArea* content = host_.content_area();
+    const int idx = content ? content->view()->_selected_idx() : -1;
+    if (idx < 0 || refuse_while_file_busy()) return;
+    if (document_.duplicate(static_cast<std::size_t>(idx), selection())) show_result();
+}
+
+void ListCommands::_move(int direction) {
+    const ContentArea* content = host_.content_area();
+    const int idx = content ? content->view()->_selected_idx() : -1;
+    if (idx < 0 || refuse_while_file_busy()) return;
+    if (document_.move(static_cast<std::size_t>(idx), direction, selection())) show_result();
+}
+
+void ListCommands::_clear_timeline() {
+    QWidget* window = host_.host_window();
+    if (host_.busy()) {
+        host_.prompts().info(window, QStringLiteral("Limpar"),
+                             QStringLiteral("Pare a gravação/reprodução antes de limpar."));
+        return;
+    }
+    const std::size_t n = document_.timeline().size();
+    if (n == 0 || refuse_while_file_busy()) return;
+    if (!host_.prompts().ask_yes_no(
+            window, QStringLiteral("Limpar timeline"),
+            QStringLiteral("Tem certeza que deseja apagar todos os %1 eventos?").arg(n)))
+        return;
+    document_.clear(selection());
+    show_result();
+    host_.set_status(QStringLiteral("Timeline limpa."), WARN);
+}
+
+void ListCommands::_add_event() {
+    QWidget* window = host_.host_window();
+    auto* dialog = new EventDialog(
+        window, std::nullopt,
+        [this](MacroEvent record) {
+            _append_event(std::move(record));
+            return true;
+        },
+        host_.prompts(), window->windowIcon());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // show(), not open(): open() would lower the modality to the main window alone.
+    dialog->show();
+}
+
+void ListCommands::_append_event(MacroEvent record) {
+    if (refuse_while_file_busy()) return;
+    document_.append(std::move(record), selection());
+    show_result();
+}
+
+void ListCommands::_edit_selected() {
+    const ContentArea* content = host_.content_area();
+    const int idx = content ? content->view()->_selected_idx() : -1;
+    if (idx < 0) return;
+    Timeline& events = document_.timeline();
+    auto record = events.at(static_cast<std::size_t>(idx));
+    if (!record) return;
+    QWidget* window = host_.host_window();
+    // The edit belongs to this list: once another is installed (a new recording, say), the
+    // position no longer names the record that was opened.
+    auto* dialog = new EventDialog(
+        window, std::move(record),
+        [this, idx, list = events.current()](MacroEvent edited) {
+            return document_.timeline().current() == list &&
+                   _replace_event(static_cast<std::size_t>(idx), std::move(edited));
+        },
+        host_.prompts(), window->windowIcon());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // show(), not open(): open() would lower the modality to the main window alone.
+    dialog->show();
+}
+
+bool ListCommands::_replace_event(std::size_t idx, MacroEvent record) {
+    if (refuse_while_file_busy()) return false;
+    if (!document_.replace(idx, std::move(record), selection())) return false;
+    show_result();
+    return true;
+}
+
+void ListCommands::undo() {
+    // The recorder and the player go on with the list they have: it must stay.
+    if (host_.busy() || refuse_while_file_busy()) return;
+    if (document_.undo()) show_result();
+}
+
+void ListCommands::redo() {
+    if (host_.busy() || refuse_while_file_busy()) return;
+    if (document_.redo()) show_result();
+}
+
+void ListCommands::select_all() {
+    if (ContentArea* content = host_.content_area()) content->view()->selectAll();
+}
+
+}  // namespace vo

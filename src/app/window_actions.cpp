@@ -1,0 +1,159 @@
+#include "app/window_actions.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QPushButton>
+#include <QUrl>
+#include <functional>
+
+#include "app/list_commands.h"
+#include "app/main_window.h"
+#include "document/macro_document.h"
+#include "ui/app_links.h"
+#include "ui/content_area.h"
+#include "ui/sidebar.h"
+#include "ui/timeline_view.h"
+
+namespace vo {
+
+using namespace vo::ui;
+
+namespace {
+
+// A button's tip with the key that does the same.
+void tip_with_key(QPushButton* button, const QString& tip, const QString& key) {
+    if (button) button->setToolTip(QStringLiteral("%1 (%2)").arg(tip, key));
+}
+
+}  // namespace
+
+WindowActions::WindowActions(MacroApp& app, ListCommands& list, MacroDocument& document,
+                             Sidebar& sidebar, ContentArea& content)
+    : QObject(&app), app_(app), list_(list), document_(document), content_(content) {
+    // A shortcut does nothing while a recording or a playback runs: the window is minimised
+    // then, and its keys belong to whatever is being recorded or replayed.
+    auto make = [this](const QString& text, std::vector<QKeySequence> keys,
+                       std::function<void()> run, bool window_wide = true) {
+        auto* action = new QAction(text, &app_);
+        action->setShortcuts(QList<QKeySequence>(keys.begin(), keys.end()));
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, run] {
+            if (!app_.is_recording() && !app_.is_playing()) run();
+        });
+        // Not window-wide: its key works where the list handles it (Delete, Enter), and the
+        // entry just shows it.
+        if (window_wide) app_.addAction(action);
+        return action;
+    };
+    using QK = QKeySequence;
+    new_macro = make(QStringLiteral("Novo"), {QK(Qt::CTRL | Qt::Key_N)}, [&app] { app.new_macro(); });
+    open = make(QStringLiteral("Abrir…"), {QK(Qt::CTRL | Qt::Key_O)}, [&app] { app.load_macro(); });
+    save = make(QStringLiteral("Salvar"), {QK(Qt::CTRL | Qt::Key_S)}, [&app] { app.save_macro(); });
+    save_as = make(QStringLiteral("Salvar como…"), {QK(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+                   [&app] { app.save_macro_as(); });
+    undo = make(QStringLiteral("Desfazer"), {QK(Qt::CTRL | Qt::Key_Z)}, [&list] { list.undo(); });
+    redo = make(QStringLiteral("Refazer"),
+                {QK(Qt::CTRL | Qt::Key_Y), QK(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+                [&list] { list.redo(); });
+    add = make(QStringLiteral("Adicionar evento"), {QK(Qt::Key_Insert)},
+               [&list] { list._add_event(); });
+    edit = make(QStringLiteral("Editar evento"), {QK(Qt::Key_Return)},
+                [&list] { list._edit_selected(); }, false);
+    duplicate = make(QStringLiteral("Duplicar evento"), {QK(Qt::CTRL | Qt::Key_D)},
+                     [&list] { list._duplicate(); });
+    move_up = make(QStringLiteral("Mover para cima"), {QK(Qt::ALT | Qt::Key_Up)},
+                   [&list] { list._move(-1); });
+    move_down = make(QStringLiteral("Mover para baixo"), {QK(Qt::ALT | Qt::Key_Down)},
+                     [&list] { list._move(+1); });
+    remove = make(QStringLiteral("Excluir selecionados"), {QK(Qt::Key_Delete)},
+                  [&list] { list._delete_selected(); }, false);
+    select_all = make(QStringLiteral("Selecionar tudo"), {QK(Qt::CTRL | Qt::Key_A)},
+                      [&list] { list.select_all(); });
+    clear = make(QStringLiteral("Limpar timeline"), {}, [&list] { list._clear_timeline(); }, false);
+
+    wire_buttons(sidebar, content);
+    TimelineView* view = content.view();
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { show_context_menu(pos); });
+}
+
+void WindowActions::wire_buttons(Sidebar& side, ContentArea& area) {
+    MacroApp& app = app_;
+    connect(&side, &Sidebar::recordClicked, &app, [&app] { app.toggle_recording(); });
+    connect(&side, &Sidebar::playClicked, &app, [&app] { app.play_macro(); });
+    connect(&side, &Sidebar::stopClicked, &app, [&app] { app.request_stop(); });
+    connect(&side, &Sidebar::newClicked, &app, [&app] { app.new_macro(); });
+    connect(&side, &Sidebar::openClicked, &app, [&app] { app.load_macro(); });
+    connect(&side, &Sidebar::saveClicked, &app, [&app] { app.save_macro(); });
+    connect(&side, &Sidebar::saveAsClicked, &app, [&app] { app.save_macro_as(); });
+    connect(&side, &Sidebar::aboutClicked, &app, [&app] { app._show_about(); });
+    connect(&side, &Sidebar::floatSizeChanged, &app,
+            [&app](const QString& label) { app._on_float_size_change(label); });
+    tip_with_key(side.btn_new, QStringLiteral("Novo macro"), QStringLiteral("Ctrl+N"));
+    tip_with_key(side.btn_open, QStringLiteral("Abrir macro"), QStringLiteral("Ctrl+O"));
+    tip_with_key(side.btn_save, QStringLiteral("Salvar"), QStringLiteral("Ctrl+S"));
+    tip_with_key(side.btn_save_as, QStringLiteral("Salvar como"), QStringLiteral("Ctrl+Shift+S"));
+
+    ListCommands& list = list_;
+    connect(&area, &ContentArea::supportClicked, &app,
+            [] { QDesktopServices::openUrl(QUrl(SUPPORT_URL)); });
+    connect(&area, &ContentArea::addClicked, &app, [&list] { list._add_event(); });
+    connect(&area, &ContentArea::editClicked, &app, [&list] { list._edit_selected(); });
+    connect(&area, &ContentArea::duplicateClicked, &app, [&list] { list._duplicate(); });
+    connect(&area, &ContentArea::moveUpClicked, &app, [&list] { list._move(-1); });
+    connect(&area, &ContentArea::moveDownClicked, &app, [&list] { list._move(+1); });
+    connect(&area, &ContentArea::deleteClicked, &app, [&list] { list._delete_selected(); });
+    connect(&area, &ContentArea::clearClicked, &app, [&list] { list._clear_timeline(); });
+    connect(area.view(), &TimelineView::doubleClickedRow, &app,
+            [&list](int) { list._edit_selected(); });
+    connect(area.view(), &TimelineView::deletePressed, &app, [&list] { list._delete_selected(); });
+    connect(area.view(), &TimelineView::enterPressed, &app, [&list] { list._edit_selected(); });
+    tip_with_key(area.btn_add, QStringLiteral("Adicionar evento"), QStringLiteral("Ins"));
+    tip_with_key(area.btn_edit, QStringLiteral("Editar evento"), QStringLiteral("Enter"));
+    tip_with_key(area.btn_duplicate, QStringLiteral("Duplicar evento"), QStringLiteral("Ctrl+D"));
+    tip_with_key(area.btn_move_up, QStringLiteral("Mover para cima"), QStringLiteral("Alt+↑"));
+    tip_with_key(area.btn_move_down, QStringLiteral("Mover para baixo"), QStringLiteral("Alt+↓"));
+    tip_with_key(area.btn_delete, QStringLiteral("Excluir selecionados"), QStringLiteral("Del"));
+}
+
+QMenu* WindowActions::context_menu() {
+    const bool idle = !app_.is_recording() && !app_.is_playing() && !app_.file_busy();
+    const bool selected = content_.view()->_selected_idx() >= 0;
+    const bool any = document_.timeline().size() > 0;
+    auto* menu = new QMenu(content_.view());
+    menu->setObjectName(QStringLiteral("timeline_menu"));
+    auto put = [menu](QAction* action, bool enabled) {
+        action->setEnabled(enabled);
+        menu->addAction(action);
+    };
+    put(add, idle);
+    put(edit, idle && selected);
+    put(duplicate, idle && selected);
+    put(move_up, idle && selected);
+    put(move_down, idle && selected);
+    put(remove, idle && selected);
+    menu->addSeparator();
+    put(select_all, any);
+    menu->addSeparator();
+    put(undo, idle && document_.can_undo());
+    put(redo, idle && document_.can_redo());
+    menu->addSeparator();
+    put(clear, idle && any);
+    // Once the menu has gone, every shortcut works again whatever it showed.
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+        for (QAction* a : {new_macro, open, save, save_as, undo, redo, add, edit, duplicate,
+                           move_up, move_down, remove, select_all, clear})
+            a->setEnabled(true);
+    });
+    return menu;
+}
+
+void WindowActions::show_context_menu(const QPoint& pos) {
+    QMenu* menu = context_menu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(content_.view()->viewport()->mapToGlobal(pos));
+}
+
+}  // namespace vo
