@@ -13,6 +13,7 @@
 #include <exception>
 
 #include "app/app_icon.h"
+#include "app/app_settings.h"
 #include "app/dropped_file.h"
 #include "app/init_worker.h"
 #include "app/qt_prompts.h"
@@ -21,13 +22,9 @@
 #include "app/window_geometry.h"
 #include "app/window_placement.h"
 #include "model/app_info.h"
-#include "platform/platform_error.h"
-#include "playback/playback_request.h"
-#include "playback/steady_playback_clock.h"
 #include "storage/settings_file.h"
 #include "ui/content_area.h"
 #include "ui/loading_splash.h"
-#include "ui/options_panel.h"
 #include "ui/sidebar.h"
 #include "ui/status_bar.h"
 #include "ui/timeline_view.h"
@@ -42,25 +39,19 @@ MacroApp::MacroApp(QWidget* master, std::function<void()> on_ready_callback, Mac
       float_bar(this, {.pause = [this] { action_queue.push("toggle_pause"); },
                        .stop = [this] { request_stop(); }}),
       master_(master),
+      settings_(settings_path(env.home.empty()
+                                  ? std::filesystem::path(QDir::homePath().toStdU16String())
+                                  : env.home),
+                options, float_bar),
       listener_factory_(env.listener_factory ? env.listener_factory : default_listener_factory()),
-      pump_(action_queue, ActionPump::Handlers{.toggle_record =
-                                                   [this] {
-                                                       if (!question_open()) toggle_recording();
-                                                   },
-                                               .toggle_pause = [this] { toggle_pause(); },
-                                               .play =
-                                                   [this] {
-                                                       if (!question_open()) play_macro();
-                                                   },
-                                               .stop = [this] { stop_sequence(); }}),
-      recorder_(events, action_queue, options.ignore_hotkeys, listener_factory_),
-      clock_(env.clock ? env.clock : std::make_shared<SteadyPlaybackClock>()),
-      reports_({.pass = [this](const QString& label) { on_pass_started(label); },
-                .progress =
-                    [this](double fraction, const QString& text) {
-                        if (content) content->options_panel()->set_progress(fraction, text);
-                    },
-                .finished = [this] { on_playback_finished(); }}) {
+      // A box or a dialog open drops the play and record words.
+      pump_(action_queue,
+            {.toggle_record = [this] { if (!question_open()) toggle_recording(); },
+             .toggle_pause = [this] { toggle_pause(); },
+             .play = [this] { if (!question_open()) play_macro(); },
+             .stop = [this] { run_->stop_sequence(); }}),
+      run_(std::make_unique<RunControl>(
+          *this, RunControl::Env{listener_factory_, env.synthesizer_factory, env.clock})) {
     // 1. Invisible until the start-up window reveals it.
     on_ready = std::move(on_ready_callback);
     setWindowOpacity(0.0);
@@ -90,17 +81,8 @@ MacroApp::MacroApp(QWidget* master, std::function<void()> on_ready_callback, Mac
     splash_frame = splash;
     splash_progress = splash->progress();
 
-    // 6. The environment and the synthesiser.
-    home_ = env.home.empty() ? std::filesystem::path(QDir::homePath().toStdU16String()) : env.home;
+    // 6. The boxes; the recorder, the player and the synthesiser are made above.
     prompts_ = env.prompts ? env.prompts : std::make_shared<QtPrompts>();
-    try {
-        input_ctrl = env.synthesizer_factory ? env.synthesizer_factory()
-                                             : platform::create_input_synthesizer();
-    } catch (const std::exception& e) {
-        // Without synthesised input the program still records, edits and saves.
-        synth_error_ = QString::fromUtf8(e.what());
-    }
-    if (input_ctrl) player_ = std::make_unique<Player>(events, *input_ctrl, reports_, *clock_);
 
     // 7. The action pump runs whenever a word is queued (wake_pump).
     show();
@@ -120,11 +102,7 @@ MacroApp::MacroApp(QWidget* master, std::function<void()> on_ready_callback, Mac
 MacroApp::~MacroApp() {
     worker_.reset();
     if (_hk_listener) _hk_listener->stop();
-    recorder_.stop();
-    if (player_) {
-        player_->stop();
-        player_->join();
-    }
+    run_.reset();
     // The panels hold observers on the options, which are members: take them down first.
     delete float_bar.bar();
     delete sidebar.data();
@@ -236,13 +214,7 @@ void MacroApp::_on_close() {
         files_.job().when_done([this] { _on_close(); });
         return;
     }
-    if (is_recording()) _stop_recording();
-    if (is_playing()) {
-        stop_playback();
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        // The thread posts to this window: it must be gone before the window is.
-        player_->join();
-    }
+    run_->stop_for_close();
     _do_restore();
     if (dirty() && events.size() > 0) {
         switch (in_box([this] {
@@ -313,141 +285,16 @@ void MacroApp::wake_pump() {
         Qt::QueuedConnection);
 }
 
-void MacroApp::request_stop() {
-    if (player_) player_->stop();
-    action_queue.push("stop");
-}
-
-void MacroApp::stop_sequence() {
-    // During a playback this only requests the stop: the playback restores the window itself
-    // when its thread ends.
-    if (is_playing()) stop_playback();
-    if (is_recording()) _stop_recording();
-    if (!is_playing() && !is_recording() && _is_minimized) _do_restore();
-}
-
 void MacroApp::_install_hotkeys() {
     _hk_listener = std::make_unique<HotkeyListener>(
         action_queue, [this] { return is_playing(); }, listener_factory_,
-        [this] {
-            if (player_) player_->stop();
-        });
+        [this] { run_->stop_player_now(); });
     try {
         _hk_listener->start();
     } catch (const std::exception& e) {
         // The buttons still work; the status line says why the keys do not.
         hotkey_error_ = QString::fromUtf8(e.what());
     }
-}
-
-// --- Recording -------------------------------------------------------------------------------
-
-void MacroApp::toggle_recording() {
-    if (is_playing()) return;
-    if (is_recording()) {
-        _stop_recording();
-    } else {
-        _start_recording();
-    }
-}
-
-void MacroApp::_start_recording() {
-    if (file_busy()) {
-        // A recording replaces the document, which the file being read or written belongs to.
-        _set_status(QStringLiteral("Aguarde: o arquivo ainda está sendo lido ou salvo."), WARN);
-        return;
-    }
-    if (dirty() && events.size() > 0 && !in_box([this] {
-            return prompts_->ask_yes_no(
-                this, QStringLiteral("Substituir macro?"),
-                QStringLiteral(
-                    "Existem alterações não salvas. Deseja descartar e gravar um novo macro?"));
-        })) {
-        return;
-    }
-    // Something may have started while the question was open.
-    if (is_recording() || is_playing() || file_busy()) return;
-    try {
-        document.recording_started(recorder_.start(opt_record_move.get(), opt_record_scroll.get()),
-                                   list_.selection());
-    } catch (const std::exception& e) {
-        // Nothing was changed: the previous macro is still there.
-        prompts_->error(this, QStringLiteral("Erro ao gravar"), QString::fromUtf8(e.what()));
-        return;
-    }
-    _set_status(QStringLiteral("● Gravando…  pressione ESC ou F8 para parar."), DANGER);
-    if (sidebar) sidebar->set_recording(true);
-    _do_minimize();
-    _show_floating(QStringLiteral("record"));
-}
-
-void MacroApp::_stop_recording() {
-    if (!is_recording()) return;
-    const std::size_t n = recorder_.stop();
-    document.recording_finished();
-    if (sidebar) sidebar->set_recording(false);
-    _set_status(QStringLiteral("Gravação concluída — %1 eventos.").arg(n), ACCENT);
-    _refresh_list();
-    _hide_floating();
-    _do_restore();
-    QTimer::singleShot(50, this, [this] {
-        if (!is_recording() && !is_playing()) _do_restore();
-    });
-}
-
-// --- Playback --------------------------------------------------------------------------------
-
-void MacroApp::play_macro() {
-    if (is_recording() || is_playing() || events.size() == 0) return;
-    const auto request = read_playback_request(options);
-    if (!request) return;  // an unreadable speed or pause drops the request without a word
-    if (!player_) {
-        prompts_->error(this, QStringLiteral("Erro ao reproduzir"), synth_error_);
-        return;
-    }
-    if (!player_->start(*request)) return;
-    _do_minimize();
-    _show_floating(QStringLiteral("play"));
-}
-
-void MacroApp::stop_playback() {
-    if (player_ && player_->stop()) {
-        // Shown only while the thread has not finished yet, or it would stand after its
-        // "Reprodução finalizada." when the playback was ending on its own at that moment.
-        _ui([this] {
-            if (is_playing()) show_status(QStringLiteral("Parando reprodução…"), WARN);
-        });
-    }
-}
-
-void MacroApp::toggle_pause() {
-    if (!is_playing()) return;
-    if (player_->toggle_pause()) {
-        _set_status(QStringLiteral("⏸ Pausado — F9 para continuar."), WARN);
-    } else {
-        _set_status(QStringLiteral("▶ Retomando…"), ACCENT);
-    }
-    _update_floating_pause();
-}
-
-void MacroApp::on_pass_started(const QString& label) {
-    _update_floating_count();
-    // A pause asked for between passes holds the next one: its status stands.
-    if (!is_paused()) show_status(QStringLiteral("▶ Reproduzindo — %1").arg(label), ACCENT);
-}
-
-void MacroApp::on_playback_finished() {
-    _update_floating_count();
-    if (content) content->options_panel()->set_progress(0.0, QStringLiteral("—"));
-    show_status(QStringLiteral("Reprodução finalizada."), TXT_MUTED);
-    // A new recording or playback may have begun since, with its own bar and a minimised window
-    // that it must keep.
-    if (is_recording() || is_playing()) return;
-    _hide_floating();
-    _do_restore();
-    QTimer::singleShot(100, this, [this] {
-        if (!is_recording() && !is_playing()) _do_restore();
-    });
 }
 
 // --- Floating bar ----------------------------------------------------------------------------
@@ -457,10 +304,8 @@ void MacroApp::_update_floating_pause() {
 }
 
 void MacroApp::_update_floating_count() {
-    if (!player_) return;
-    float_bar._update_floating_count(QStringLiteral("%1/%2")
-                                         .arg(player_->loop_count())
-                                         .arg(QString::fromStdString(player_->loops_total())));
+    if (const QString count = run_->pass_count(); !count.isEmpty())
+        float_bar._update_floating_count(count);
 }
 
 void MacroApp::_on_float_size_change(const QString& label) {
@@ -477,32 +322,19 @@ void MacroApp::_show_about() {
 // --- Settings --------------------------------------------------------------------------------
 
 std::filesystem::path MacroApp::settings_file() const {
-    return settings_path(home_);
+    return settings_.file();
 }
 
 void MacroApp::_load_config() {
-    FloatBarSettings bar{.size = float_bar.float_size, .pos = float_bar.float_pos};
-    settings_loaded_ = true;
-    load_settings(settings_file(), options, bar);
-    float_bar.float_pos = bar.pos;
-    if (bar.size == "small" || bar.size == "medium" || bar.size == "large")
-        float_bar.float_size = bar.size;
+    settings_.load();
     // The speed read-out follows opt_speed by itself; the size selector is told.
-    if (sidebar) {
+    if (sidebar)
         sidebar->set_float_size_label(
             Sidebar::float_size_label_for(QString::fromStdString(float_bar.float_size)));
-    }
 }
 
 void MacroApp::_save_config() {
-    if (!settings_loaded_) return;
-    if (floating() && floating()->isVisible()) float_bar.remember_position();
-    FloatBarSettings bar{.size = float_bar.float_size, .pos = float_bar.float_pos};
-    try {
-        save_settings(settings_file(), options, bar);
-    } catch (...) {
-        // Settings are best-effort: an unreadable option or a failed write leaves the old file.
-    }
+    settings_.save();
 }
 
 }  // namespace vo

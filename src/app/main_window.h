@@ -13,21 +13,18 @@
 #include <string>
 #include <utility>
 
+#include "app/app_settings.h"
 #include "app/command_host.h"
 #include "app/document_commands.h"
 #include "app/floating_bar_control.h"
 #include "app/list_commands.h"
-#include "app/playback_reports.h"
+#include "app/run_control.h"
 #include "document/macro_document.h"
 #include "input/action_pump.h"
 #include "input/action_queue.h"
 #include "input/hotkey_listener.h"
 #include "input/listener_factory.h"
-#include "input/recorder.h"
 #include "model/options.h"
-#include "platform/input_synthesizer.h"
-#include "playback/playback_clock.h"
-#include "playback/player.h"
 #include "ui/palette.h"
 #include "ui/prompts.h"
 
@@ -128,18 +125,15 @@ public:
     void process_queue();
     void _install_hotkeys();
 
-    // Recording.
-    void toggle_recording();
-    void _start_recording();
-    void _stop_recording();
-
+    // Recording and playback.
+    void toggle_recording() { run_->toggle_recording(); }
+    void _start_recording() { run_->_start_recording(); }
+    void _stop_recording() { run_->_stop_recording(); }
+    void play_macro() { run_->play_macro(); }
+    void stop_playback() { run_->stop_playback(); }
+    void toggle_pause() { run_->toggle_pause(); }
     // A stop from a button: the player hears it at once, the rest waits for the pump.
-    void request_stop();
-
-    // Playback.
-    void play_macro();
-    void stop_playback();
-    void toggle_pause();
+    void request_stop() { run_->request_stop(); }
 
     // State. The recording and playback flags live in the recorder and the player.
     std::function<void()> on_ready;
@@ -147,9 +141,9 @@ public:
     Timeline& events = document.timeline();
     bool dirty() const { return document.dirty(); }
     const std::optional<std::filesystem::path>& current_file() const { return document.file(); }
-    bool is_recording() const { return recorder_.is_recording(); }
-    bool is_playing() const { return player_ && player_->is_playing(); }
-    bool is_paused() const { return player_ && player_->is_paused(); }
+    bool is_recording() const { return run_->is_recording(); }
+    bool is_playing() const { return run_->is_playing(); }
+    bool is_paused() const { return run_->is_paused(); }
     ui::FloatingBar* floating() const { return float_bar.bar(); }
     bool _is_minimized = false;
     std::optional<QString> _restore_geom;
@@ -165,8 +159,6 @@ public:
 
     // Each word wakes the pump: nothing polls the queue while nothing happens.
     ActionQueue action_queue{[this] { wake_pump(); }};
-    // One synthesiser drives both the mouse and the keyboard.
-    std::unique_ptr<platform::InputSynthesizer> input_ctrl;
 
     // Widgets.
     QPointer<QFrame> splash_frame;
@@ -194,7 +186,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-private:
+public:
     // CommandHost.
     QWidget* host_window() override { return this; }
     ui::Prompts& prompts() override { return *prompts_; }
@@ -203,39 +195,27 @@ private:
     void set_status(const QString& text, const QString& color) override {
         _set_status(text, color);
     }
-
-    // Playback reports, on the UI thread.
-    void on_pass_started(const QString& label);
-    void on_playback_finished();
-    // Posts one pump run, unless one is already on its way; any thread.
-    void wake_pump();
-    // What the "stop" word does: stop a playback, stop a recording, bring the window back.
-    void stop_sequence();
     // The status line's change itself, on the UI thread.
     void show_status(const QString& text, const QString& color);
+
+private:
+    // Posts one pump run, unless one is already on its way; any thread.
+    void wake_pump();
     // The end of the close sequence: settings saved, windows destroyed.
     void finish_close();
     void _build_ui();
 
     QPointer<QWidget> master_;
-    std::filesystem::path home_;
+    AppSettings settings_;
     std::shared_ptr<ui::Prompts> prompts_;
     std::atomic<bool> pump_posted_{false};
     ListenerFactory listener_factory_;
     ActionPump pump_;
-    Recorder recorder_;
+    std::unique_ptr<RunControl> run_;
     std::unique_ptr<HotkeyListener> _hk_listener;
     QString hotkey_error_;
-    QString synth_error_;
-    std::shared_ptr<PlaybackClock> clock_;
-    // Outlives the player, whose thread reports to it.
-    PlaybackReports reports_;
-    std::unique_ptr<Player> player_;
     std::unique_ptr<WindowActions> actions_;
     bool closing_ = false;
-    // Set once the settings file has been read: until then saving would put the defaults over
-    // the user's file.
-    bool settings_loaded_ = false;
     std::unique_ptr<InitWorker> worker_;
 };
 

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "app/playback_reports.h"
+#include "input/listener_factory.h"
+#include "input/recorder.h"
+#include "platform/input_synthesizer.h"
+#include "playback/playback_clock.h"
+#include "playback/player.h"
+
+namespace vo {
+
+class MacroApp;
+
+// Recording and playback as the window shows them: the recorder and the player, and around
+// them the status line, the record button's caption, the minimised window and the floating bar.
+class RunControl {
+public:
+    struct Env {
+        ListenerFactory listener_factory;
+        // Empty means the platform's own synthesiser.
+        std::function<std::unique_ptr<platform::InputSynthesizer>()> synthesizer_factory;
+        std::shared_ptr<PlaybackClock> clock;
+    };
+
+    RunControl(MacroApp& app, Env env);
+    RunControl(const RunControl&) = delete;
+    RunControl& operator=(const RunControl&) = delete;
+    // Stops both; the playback thread is gone afterwards.
+    ~RunControl();
+
+    void toggle_recording();
+    void _start_recording();
+    void _stop_recording();
+    void play_macro();
+    void stop_playback();
+    void toggle_pause();
+    // A stop from a button: the player hears it at once, the rest waits for the pump.
+    void request_stop();
+    // What the "stop" word does: stop a playback, stop a recording, bring the window back.
+    void stop_sequence();
+    // The close sequence's first step: both stopped, the playback thread gone.
+    void stop_for_close();
+
+    bool is_recording() const { return recorder_.is_recording(); }
+    bool is_playing() const { return player_ && player_->is_playing(); }
+    bool is_paused() const { return player_ && player_->is_paused(); }
+    // "{pass}/{passes}" for the floating bar; empty without a player.
+    QString pass_count() const;
+    // Stops a playback at once, from any thread (the hot-key listener's Esc).
+    void stop_player_now();
+
+    std::unique_ptr<platform::InputSynthesizer> input_ctrl;
+
+private:
+    // Playback reports, on the UI thread.
+    void on_pass_started(const QString& label);
+    void on_playback_finished();
+
+    MacroApp& app_;
+    ListenerFactory listener_factory_;
+    Recorder recorder_;
+    QString synth_error_;
+    std::shared_ptr<PlaybackClock> clock_;
+    // Outlives the player, whose thread reports to it.
+    PlaybackReports reports_;
+    std::unique_ptr<Player> player_;
+};
+
+}  // namespace vo
