@@ -142,7 +142,10 @@ QString Sidebar::about_text() {
     return QString::fromUtf8(APP_TITLE) + QStringLiteral("  v") + QString::fromUtf8(APP_VER) +
            QStringLiteral(
                "\n\nGravador e reprodutor de macros premium.\n"
-               "Teclas: F8 gravar • F9 reproduzir • ESC parar.");
+               "Teclas: F8 gravar • F9 reproduzir • ESC parar.\n"
+               "Na janela: Ctrl+N novo • Ctrl+O abrir • Ctrl+S salvar • Ctrl+Shift+S salvar como • "
+               "Ctrl+Z desfazer • Ctrl+Y ou Ctrl+Shift+Z refazer • Ins adicionar • Enter editar • "
+               "Del excluir • Ctrl+D duplicar • Alt+↑/↓ mover • Ctrl+A selecionar tudo.");
 }
 
 }  // namespace vo::ui

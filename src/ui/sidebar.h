@@ -36,7 +36,7 @@ public:
     static QString float_size_label_for(const QString& key);
     static QString float_size_key_for(const QString& label);
 
-    // The about box's title and its four lines.
+    // The about box's title and its text: name and version, a line on the program, the keys.
     static QString about_title();
     static QString about_text();
 

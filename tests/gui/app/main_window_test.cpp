@@ -252,7 +252,7 @@ TEST(MainWindow, ClosingBeforeInitialisationEndsDoesNotHang) {
     }
 }
 
-TEST(MainWindow, AboutBoxHasItsTitleAndFourLines) {
+TEST(MainWindow, AboutBoxHasItsTitleAndListsTheKeys) {
     AppHarness h;
     MacroApp& app = ready(h);
     app._show_about();
@@ -262,7 +262,10 @@ TEST(MainWindow, AboutBoxHasItsTitleAndFourLines) {
     EXPECT_EQ(
         infos[0].text,
         QStringLiteral("Vantorix Ostrelo Pro  v3.0\n\nGravador e reprodutor de macros premium.\n"
-                       "Teclas: F8 gravar • F9 reproduzir • ESC parar."));
+                       "Teclas: F8 gravar • F9 reproduzir • ESC parar.\n"
+                       "Na janela: Ctrl+N novo • Ctrl+O abrir • Ctrl+S salvar • Ctrl+Shift+S salvar como • "
+                       "Ctrl+Z desfazer • Ctrl+Y ou Ctrl+Shift+Z refazer • Ins adicionar • Enter editar • "
+                       "Del excluir • Ctrl+D duplicar • Alt+↑/↓ mover • Ctrl+A selecionar tudo."));
 }
 
 }  // namespace

@@ -106,11 +106,14 @@ TEST(SidebarTest, SizeSelectorReportsOnlyUserChanges) {
     EXPECT_EQ(spy.at(1).at(0).toString(), "Pequeno");
 }
 
-TEST(SidebarTest, AboutBoxHasFourLines) {
+TEST(SidebarTest, AboutBoxListsTheKeys) {
     EXPECT_EQ(Sidebar::about_title(), "Sobre Vantorix Ostrelo Pro");
     EXPECT_EQ(Sidebar::about_text(),
               "Vantorix Ostrelo Pro  v3.0\n\nGravador e reprodutor de macros premium.\n"
-              "Teclas: F8 gravar • F9 reproduzir • ESC parar.");
+              "Teclas: F8 gravar • F9 reproduzir • ESC parar.\n"
+              "Na janela: Ctrl+N novo • Ctrl+O abrir • Ctrl+S salvar • Ctrl+Shift+S salvar como • "
+              "Ctrl+Z desfazer • Ctrl+Y ou Ctrl+Shift+Z refazer • Ins adicionar • Enter editar • "
+              "Del excluir • Ctrl+D duplicar • Alt+↑/↓ mover • Ctrl+A selecionar tudo.");
 }
 
 TEST(ContentAreaTest, HeaderTexts) {
