@@ -156,7 +156,8 @@ void DocumentEdit::take_out(EventList& list) {
 void DocumentEdit::put_back(EventList& list) {
     const std::size_t old_size = list.size();
     const std::size_t k = records_.size();
-    list.reserve(old_size + k);
+    // Grown as push_back grows it: reserving exactly k more would copy the whole list at
+    // every single insert.
     for (std::size_t i = 0; i < k; ++i) list.push_back(placeholder());
     std::size_t src = old_size;  // one past the next record to move
     std::size_t dst = old_size + k;
