@@ -13,7 +13,9 @@
 #include "ui/app_links.h"
 #include "ui/content_area.h"
 #include "ui/sidebar.h"
+#include "ui/palette.h"
 #include "ui/timeline_view.h"
+#include "ui/widget_helpers.h"
 
 namespace vo {
 
@@ -58,7 +60,7 @@ WindowActions::WindowActions(MacroApp& app, ListCommands& list, MacroDocument& d
                 [&list] { list.redo(); });
     add = make(QStringLiteral("Adicionar evento"), {QK(Qt::Key_Insert)},
                [&list] { list._add_event(); });
-    edit = make(QStringLiteral("Editar evento"), {QK(Qt::Key_Return)},
+    edit = make(QStringLiteral("Editar evento"), {QK(Qt::Key_Enter)},
                 [&list] { list._edit_selected(); }, false);
     duplicate = make(QStringLiteral("Duplicar evento"), {QK(Qt::CTRL | Qt::Key_D)},
                      [&list] { list._duplicate(); });
@@ -124,6 +126,14 @@ QMenu* WindowActions::context_menu() {
     const bool any = document_.timeline().size() > 0;
     auto* menu = new QMenu(content_.view());
     menu->setObjectName(QStringLiteral("timeline_menu"));
+    menu->setFont(ui_font(10));
+    menu->setStyleSheet(
+        QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; padding: 4px; }"
+                       "QMenu::item { padding: 5px 24px 5px 14px; border-radius: 4px; }"
+                       "QMenu::item:selected { background: %4; color: #000000; }"
+                       "QMenu::item:disabled { color: %5; background: transparent; }"
+                       "QMenu::separator { height: 1px; background: %3; margin: 4px 8px; }")
+            .arg(BG_PANEL, TXT_LIGHT, BG_CARD, ACCENT, TXT_MUTED));
     auto put = [menu](QAction* action, bool enabled) {
         action->setEnabled(enabled);
         menu->addAction(action);
