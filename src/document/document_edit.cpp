@@ -87,7 +87,9 @@ DocumentEdit DocumentEdit::replacement(std::shared_ptr<EventList> list, bool wit
 bool DocumentEdit::apply(EventList& list) {
     switch (kind_) {
         case Kind::Remove: {
-            std::sort(positions_.begin(), positions_.end());
+            // A selection comes sorted: sorting a million positions again costs a stall.
+            if (!std::is_sorted(positions_.begin(), positions_.end()))
+                std::sort(positions_.begin(), positions_.end());
             positions_.erase(std::unique(positions_.begin(), positions_.end()), positions_.end());
             positions_.erase(std::lower_bound(positions_.begin(), positions_.end(), list.size()),
                              positions_.end());

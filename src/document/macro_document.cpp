@@ -33,13 +33,14 @@ bool MacroDocument::replace(std::size_t pos, MacroEvent record, Rows selected) {
 }
 
 bool MacroDocument::erase(Rows positions) {
-    Rows before = positions;
-    std::sort(before.begin(), before.end());
-    before.erase(std::unique(before.begin(), before.end()), before.end());
-    before.erase(std::lower_bound(before.begin(), before.end(), timeline_.size()), before.end());
-    if (before.empty()) return false;
-    Rows removed = before;
-    return commit(DocumentEdit::removal(std::move(removed)), std::move(before), {});
+    if (!std::is_sorted(positions.begin(), positions.end()))
+        std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    positions.erase(std::lower_bound(positions.begin(), positions.end(), timeline_.size()),
+                    positions.end());
+    if (positions.empty()) return false;
+    Rows selected = positions;
+    return commit(DocumentEdit::removal(std::move(positions)), std::move(selected), {});
 }
 
 bool MacroDocument::duplicate(std::size_t pos, Rows selected) {
