@@ -20,6 +20,7 @@
 
 #include "app/main_window.h"
 #include "fake_input.h"
+#include "sample_records.h"
 #include "storage/macro_file.h"
 #include "ui/content_area.h"
 #include "ui/timeline_model.h"
@@ -33,27 +34,7 @@ constexpr std::size_t RECORDS = 1'000'000;
 constexpr std::size_t SELECTED = 100'000;
 
 EventList million() {
-    EventList l;
-    l.reserve(RECORDS);
-    for (std::size_t n = 0; n < RECORDS; ++n) {
-        const int i = static_cast<int>(n);
-        const double t = i * 0.01;
-        switch (i % 4) {
-            case 0:
-                l.push_back(MacroEvent::move(t, i % 1920, i % 1080));
-                break;
-            case 1:
-                l.push_back(MacroEvent::click(t, i % 1920, i % 1080, "left", i % 2 == 1));
-                break;
-            case 2:
-                l.push_back(MacroEvent::key(EventType::KeyPress, t, "a"));
-                break;
-            default:
-                l.push_back(MacroEvent::scroll(t, 10, 20, 0, -1));
-                break;
-        }
-    }
-    return l;
+    return bench::mixed_records(RECORDS);
 }
 
 double ms_since(std::chrono::steady_clock::time_point start) {

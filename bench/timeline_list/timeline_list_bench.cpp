@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "sample_records.h"
 #include "ui/timeline_model.h"
 #include "ui/timeline_view.h"
 
@@ -23,28 +24,7 @@ constexpr int RECORDS = 1'000'000;
 constexpr int SELECTED = 100'000;
 
 const EventList& million() {
-    static const EventList list = [] {
-        EventList l;
-        l.reserve(RECORDS);
-        for (int i = 0; i < RECORDS; ++i) {
-            const double t = i * 0.01;
-            switch (i % 4) {
-                case 0:
-                    l.push_back(MacroEvent::move(t, i % 1920, i % 1080));
-                    break;
-                case 1:
-                    l.push_back(MacroEvent::click(t, i % 1920, i % 1080, "left", i % 2 == 1));
-                    break;
-                case 2:
-                    l.push_back(MacroEvent::key(EventType::KeyPress, t, "a"));
-                    break;
-                default:
-                    l.push_back(MacroEvent::scroll(t, 10, 20, 0, -1));
-                    break;
-            }
-        }
-        return l;
-    }();
+    static const EventList list = bench::mixed_records(RECORDS);
     return list;
 }
 
