@@ -110,8 +110,10 @@ void WindowActions::wire_buttons(Sidebar& side, ContentArea& area) {
     connect(&area, &ContentArea::clearClicked, &app, [&list] { list._clear_timeline(); });
     connect(area.view(), &TimelineView::doubleClickedRow, &app,
             [&list](int) { list._edit_selected(); });
-    connect(area.view(), &TimelineView::deletePressed, &app, [&list] { list._delete_selected(); });
-    connect(area.view(), &TimelineView::enterPressed, &app, [&list] { list._edit_selected(); });
+    // The list's own keys go through their actions: like every shortcut, they do nothing while
+    // a recording or a playback runs.
+    connect(area.view(), &TimelineView::deletePressed, remove, &QAction::trigger);
+    connect(area.view(), &TimelineView::enterPressed, edit, &QAction::trigger);
     tip_with_key(area.btn_add, QStringLiteral("Adicionar evento"), QStringLiteral("Ins"));
     tip_with_key(area.btn_edit, QStringLiteral("Editar evento"), QStringLiteral("Enter"));
     tip_with_key(area.btn_duplicate, QStringLiteral("Duplicar evento"), QStringLiteral("Ctrl+D"));
