@@ -210,6 +210,10 @@ struct Command {
     void (*check)(DocumentKeys&);
 };
 
+void PrintTo(const Command& c, std::ostream* os) {
+    *os << c.name;
+}
+
 void nothing(DocumentKeys&) {}
 void delete_rows(DocumentKeys& t) {
     t.press(Qt::Key_Delete);
@@ -492,6 +496,10 @@ struct Replacement {
     void (*replace)(DocumentKeys&);
 };
 
+void PrintTo(const Replacement& r, std::ostream* os) {
+    *os << r.name;
+}
+
 class UndoAfterReplacement : public DocumentKeys,
                              public ::testing::WithParamInterface<Replacement> {};
 
@@ -611,6 +619,10 @@ struct MenuState {
     // Enabled: add, edit, duplicate, up, down, delete, select all, undo, redo, clear.
     std::vector<bool> enabled;
 };
+
+void PrintTo(const MenuState& s, std::ostream* os) {
+    *os << s.name;
+}
 
 class MenuStates : public DocumentKeys, public ::testing::WithParamInterface<MenuState> {};
 
@@ -768,6 +780,10 @@ struct Refused {
     const char* status;
 };
 
+void PrintTo(const Refused& r, std::ostream* os) {
+    *os << r.name;
+}
+
 class RefusedDrop : public DocumentKeys, public ::testing::WithParamInterface<Refused> {};
 
 TEST_P(RefusedDrop, IsIgnoredWithAStatusMessage) {
@@ -877,9 +893,9 @@ TEST_P(OpenOfAnySize, KeepsTheWindowAliveRefusesEditsAndEndsTheSame) {
     }
     if (n <= 100) {
         EXPECT_TRUE(shown.isEmpty());
-    } else if (busy_for >= 1000 && longest_gap <= 100) {
-        // The window ran its timers all along for five times the 200 ms after which the bar is
-        // due: it must have shown.
+    } else if (busy_for >= 600 && longest_gap <= 100) {
+        // The window ran its timers at least every 100 ms for three times the 200 ms after which
+        // the bar is due: it must have shown.
         EXPECT_FALSE(shown.isEmpty());
         EXPECT_GT(ticks - ticks_at_start, 0);
     } else {
@@ -928,7 +944,7 @@ TEST_F(DocumentKeys, ClosingWhileASaveRunsWaitsForItThenCloses) {
     EXPECT_TRUE(app->isVisible());
     EXPECT_TRUE(app->file_busy());
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return h.app_destroyed(); }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return h.app_destroyed(); }, 20000));
     EXPECT_TRUE(h.prompts->calls_of(Kind::YesNoCancel).empty());
     EXPECT_TRUE(h.prompts->calls_of(Kind::Error).empty());
     const vo::EventList saved = vo::read_macro_file(path);
