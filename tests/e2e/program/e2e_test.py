@@ -822,6 +822,112 @@ def case_flood_stop(work):
     check(app.wait_exit() == 0, f"exit status {app.proc.returncode}")
 
 
+# The timeline list, read from pixel lines of the main window: its header is a row-high run of
+# the panel colour over the list's card colour; a selected row is filled with the accent colour.
+# LIST_X runs through the list's first column, clear of the row numbers centred in it.
+LIST_X = 300
+ROW_HEIGHT = 28
+PANEL = (0x13, 0x1A, 0x2A)
+
+
+def near(colour, rgb):
+    got = tuple(int(colour[i:i + 2], 16) for i in (1, 3, 5))
+    return all(abs(a - b) <= 6 for a, b in zip(got, rgb))
+
+
+def list_state(app):
+    """(rows holding text, selected rows) as the list paints them."""
+    main = app.main()
+    xdo("mousemove", 1910, 1070)  # no hover colour on a row
+    time.sleep(0.1)
+    runs = probe_query("column", main["id"], LIST_X)
+    top = next((end for (start, end, colour), nxt in zip(runs, runs[1:])
+                if near(colour, PANEL) and end - start == ROW_HEIGHT and nxt[0] == end
+                and (near(nxt[2], FILL["card"]) or near(nxt[2], FILL["accent"]))), None)
+    check(top is not None, f"no list header found at x = {LIST_X}: {runs}")
+    bottom = top
+    selected = []
+    for start, end, colour in runs:
+        if start != bottom or not (near(colour, FILL["card"]) or near(colour, FILL["accent"])):
+            continue
+        if near(colour, FILL["accent"]):
+            selected += range((start - top) // ROW_HEIGHT, (end - top) // ROW_HEIGHT)
+        bottom = end
+    # Each row's base colour spans the list's width at its top edge; text splits it in the middle.
+    filled = []
+    for row in range((bottom - top) // ROW_HEIGHT):
+        y = top + row * ROW_HEIGHT
+        edge = next(r for r in probe_query("row", main["id"], y + 2) if r[0] <= LIST_X < r[1])
+        middle = probe_query("row", main["id"], y + ROW_HEIGHT // 2)
+        if any(edge[0] <= start and end <= edge[1] and colour != edge[2]
+               for start, end, colour in middle):
+            filled.append(row)
+    return {"top": top, "filled": filled, "selected": selected}
+
+
+def click_row(app, state, row, modifier=None):
+    main = app.main()
+    x, y = main["x"] + LIST_X + 250, main["y"] + state["top"] + row * ROW_HEIGHT + ROW_HEIGHT // 2
+    if modifier:
+        xdo("keydown", modifier)
+    try:
+        xdo("mousemove", x, y, "click", 1)
+    finally:
+        if modifier:
+            xdo("keyup", modifier)
+
+
+def wait_list(app, rows, selected, what):
+    def matches():
+        state = list_state(app)
+        return state if state["filled"] == list(range(rows)) and state["selected"] == selected \
+            else None
+    try:
+        return wait_until(matches, 10, what, interval=0.2)
+    except Failure as e:
+        raise Failure(f"{e}; the list shows {list_state(app)}") from None
+
+
+def case_undo_delete_save(work):
+    """Rows selected in an opened macro and deleted with Delete come back with Ctrl+Z, selected
+    as before; Ctrl+S then writes every record, byte for byte what was opened."""
+    home = os.path.join(work, "home")
+    os.mkdir(home)
+    app = App(work, home)
+    app.wait_revealed()
+    events = [click(0.1, 300, 400), click(0.15, 300, 400, pressed=False)]
+    events += key_tap(0.3, "ç")
+    events += [{"type": "mouse_move", "time": 0.5, "x": 310, "y": 410},
+               {"type": "mouse_scroll", "time": 0.6, "x": 310, "y": 410, "dx": 0, "dy": -1}]
+    events += key_tap(0.8, "a")
+    path = os.path.join(work, "desfazer.json")
+    write_macro(path, events)
+    with open(path, "rb") as f:
+        original = f.read()
+    open_macro(app, path)
+    state = wait_list(app, 8, [], "the opened macro's 8 rows")
+
+    click_row(app, state, 1)
+    click_row(app, state, 3, modifier="shift")
+    wait_list(app, 8, [1, 2, 3], "rows 2 to 4 to be selected")
+    xdo("key", "Delete")
+    wait_list(app, 5, [], "Delete to take the 3 selected rows out")
+    xdo("key", "ctrl+z")
+    wait_list(app, 8, [1, 2, 3], "Ctrl+Z to bring the 3 rows back, selected")
+
+    before = os.stat(path)
+    xdo("key", "ctrl+s")
+    wait_until(lambda: (os.stat(path).st_ino, os.stat(path).st_mtime_ns)
+               != (before.st_ino, before.st_mtime_ns), 10, "Ctrl+S to write the file")
+    raw, doc = read_json(path)
+    check_macro_layout(raw, doc)
+    check(doc["events"] == events, f"the saved records differ from the opened ones:\n{doc['events']}")
+    check(raw.encode("utf-8") == original, "the saved file is not byte for byte the one opened")
+
+    app.request_close()  # saved: no question
+    check(app.wait_exit() == 0, f"exit status {app.proc.returncode}")
+
+
 CASES = {
     "startup": case_startup,
     "record_save_replay": case_record_save_replay,
@@ -829,6 +935,7 @@ CASES = {
     "settings_restart": case_settings_restart,
     "close_unsaved": case_close_unsaved,
     "flood_stop": case_flood_stop,
+    "undo_delete_save": case_undo_delete_save,
 }
 
 
