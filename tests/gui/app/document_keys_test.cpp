@@ -45,7 +45,6 @@ using vo::MacroEvent;
 using vo::SpecialKey;
 using vo::test::AppHarness;
 using vo::test::PlaybackGate;
-using vo::test::read_text;
 using vo::test::status_color;
 using vo::test::status_text;
 using vo::test::write_text;
