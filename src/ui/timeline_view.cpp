@@ -181,8 +181,9 @@ void TimelineView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // The keypad's Enter comes with the keypad modifier.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        event->modifiers() == Qt::NoModifier) {
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         emit enterPressed();
         event->accept();
         return;
