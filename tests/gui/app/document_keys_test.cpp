@@ -285,6 +285,11 @@ const std::vector<Command>& list_commands() {
                        QStringLiteral("0.25"));  // the topmost selected record
              t.close_dialog();
          }},
+        {"keypad_enter_edits", Qt::KeypadModifier | Qt::Key_Enter, nullptr, nothing,
+         [](DocumentKeys& t) {
+             ASSERT_TRUE(t.dialog());
+             t.close_dialog();
+         }},
         {"select_all", Qt::CTRL | Qt::Key_A, "Selecionar tudo", nothing,
          [](DocumentKeys& t) { EXPECT_EQ(t.selected(), (Rows{0, 1, 2, 3, 4})); }},
         {"clear", Qt::Key_unknown, "Limpar timeline",
@@ -386,6 +391,10 @@ INSTANTIATE_TEST_SUITE_P(Entries, ByMenu, ::testing::ValuesIn(in_menu()), comman
 // While a recording or a playback runs the keys reach the window (a user brought it back) yet
 // do nothing at all.
 enum class Activity { Recording, Playback };
+
+void PrintTo(Activity a, std::ostream* os) {
+    *os << (a == Activity::Recording ? "recording" : "playback");
+}
 
 class KeyWhileBusy : public DocumentKeys,
                      public ::testing::WithParamInterface<std::tuple<Command, Activity>> {};
@@ -638,7 +647,7 @@ TEST_P(MenuStates, EntriesShowTheirKeysAndApplyAsTheyDoNow) {
     };
     const std::vector<Entry> expected = {
         {QStringLiteral("Adicionar evento"), QKeySequence(Qt::Key_Insert)},
-        {QStringLiteral("Editar evento"), QKeySequence(Qt::Key_Return)},
+        {QStringLiteral("Editar evento"), QKeySequence(Qt::Key_Enter)},
         {QStringLiteral("Duplicar evento"), QKeySequence(Qt::CTRL | Qt::Key_D)},
         {QStringLiteral("Mover para cima"), QKeySequence(Qt::ALT | Qt::Key_Up)},
         {QStringLiteral("Mover para baixo"), QKeySequence(Qt::ALT | Qt::Key_Down)},
