@@ -97,6 +97,7 @@ public:
         stamp();
         return inner_.key(key, press);
     }
+    std::optional<SteadyClock::time_point> last_sent() const override { return inner_.last_sent(); }
     const std::vector<SteadyClock::time_point>& first_calls() const { return first_call_; }
 
 private:
@@ -221,6 +222,20 @@ void print_run(const char* what, const EventList& list, double speed, const RunR
     const Figures f = summarise(replay_ms);
     std::printf("%-34s %5zu records  replay time median %.3f ms  p99 %.3f ms  total %.3f ms\n", "",
                 list.size(), f.median, f.p99, replay_total);
+    // The same by kind of record: a click is a move and a button, a key may look up the
+    // keyboard's state first.
+    for (const auto& [type, name] :
+         {std::pair{EventType::MouseMove, "moves"}, std::pair{EventType::MouseClick, "clicks"},
+          std::pair{EventType::KeyPress, "key presses"},
+          std::pair{EventType::KeyRelease, "key releases"}}) {
+        std::vector<double> of_type;
+        for (std::size_t k = 0; k < list.size(); ++k)
+            if (list[k].type() == type) of_type.push_back(replay_ms[k]);
+        if (of_type.empty()) continue;
+        const Figures t = summarise(of_type);
+        std::printf("%-34s %5zu %-13s replay time median %.3f ms  p99 %.3f ms\n", "",
+                    of_type.size(), name, t.median, t.p99);
+    }
     const double cpu_ms = std::chrono::duration<double, std::milli>(run.cpu).count();
     std::printf("%-34s playback thread CPU %.1f ms over %.2f s: %.2f %% of a core\n", "", cpu_ms,
                 ms(run.wall) / 1000.0, 100.0 * cpu_ms / ms(run.wall));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "model/key.h"
@@ -25,6 +27,10 @@ public:
     // Presses or releases a key. Returns false, doing nothing, for a key it cannot produce
     // (a character it cannot type, a code of another platform). Never throws for that.
     virtual bool key(const Key& key, bool press) = 0;
+
+    // When the input of the latest call was handed to the system (the steady clock), or nothing
+    // when no call sent any yet. A replay learns from it how long its actions take to go out.
+    virtual std::optional<std::chrono::steady_clock::time_point> last_sent() const = 0;
 };
 
 // The back end this build was made with; throws PlatformError when the platform cannot

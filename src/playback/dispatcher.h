@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -38,6 +39,10 @@ public:
     // up: pressed again they would type a second time.
     void take_up_again() noexcept;
     bool holds_anything() const;
+    // When the synthesiser last handed input to the system.
+    std::optional<std::chrono::steady_clock::time_point> last_sent() const {
+        return synth_.last_sent();
+    }
 
 private:
     void dispatch(const MacroEvent& record);

@@ -130,6 +130,10 @@ void Player::run_passes(std::int64_t loops, bool infinite, double speed, double 
         double last_t = 0.0;
         // The list installed now; one installed later is picked up by the next pass.
         const Timeline::ListRef list = timeline_.current();
+        // Each record is due its delay after the previous one was replayed. The moment is taken
+        // as the synthesiser returns, so the report and the next record's copy below cost the
+        // replay no time.
+        auto replayed_at = clock_.now();
         std::size_t idx = 0;
         for (;; ++idx) {
             // A copy under the lock, so the list's length is read afresh at every step and an
@@ -137,17 +141,23 @@ void Player::run_passes(std::int64_t loops, bool infinite, double speed, double 
             std::optional<MacroEvent> record = timeline_.read_from(list, idx);
             if (!record) break;
             if (stop_flag_.load()) break;
-            hold_while_paused();
+            // Held here, the whole delay is still to come after the resume.
+            if (hold_while_paused()) replayed_at = clock_.now();
             if (stop_flag_.load()) break;
 
             const double t = record->time();
             if (std::isnan(t)) throw std::runtime_error("record without a time");
             const double delay = (t - last_t) / speed;
-            if (delay > 0) wait_until(clock_.now() + seconds(delay), true);
+            if (delay > 0) wait_until(replayed_at + seconds(delay), true);
             last_t = t;
             if (stop_flag_.load()) break;
 
+            const auto started = clock_.now();
             dispatcher_._dispatch(*record);
+            replayed_at = clock_.now();
+            // How late its input went out teaches the clock how far ahead to set its timer.
+            if (const auto sent = dispatcher_.last_sent(); sent && *sent >= started)
+                clock_.took_effect(*sent);
             observer_.on_record_replayed(idx + 1, total, label);
         }
         if (stop_flag_.load()) break;
@@ -173,19 +183,22 @@ void Player::wait_until(PlaybackClock::time_point end, bool pausable) {
             end += clock_.now() - paused_at;
             continue;
         }
-        // Only the step that ends the wait needs to end on time.
-        if (end - now <= step)
+        // Only the step that ends the wait needs to end on time; it may end a little early,
+        // as close to the deadline as the clock gets, and is not slept again.
+        if (end - now <= step) {
             clock_.sleep_until_precisely(end);
-        else
-            clock_.sleep_until(now + step);
+            return;
+        }
+        clock_.sleep_until(now + step);
     }
 }
 
-void Player::hold_while_paused() {
-    if (!pause_flag_.load() || stop_flag_.load()) return;
+bool Player::hold_while_paused() {
+    if (!pause_flag_.load() || stop_flag_.load()) return false;
     dispatcher_.let_go();
     while (pause_flag_.load() && !stop_flag_.load()) clock_.sleep_for(step);
     if (!stop_flag_.load()) dispatcher_.take_up_again();
+    return true;
 }
 
 void Player::finish() noexcept {

@@ -61,7 +61,8 @@ private:
     // and the time paused is added to it when `pausable`.
     void wait_until(PlaybackClock::time_point end, bool pausable);
     // Holds while paused, with the keys and buttons the replay holds let go of meanwhile.
-    void hold_while_paused();
+    // True when it held.
+    bool hold_while_paused();
     void finish() noexcept;
     static void reap(std::thread& thread);
 

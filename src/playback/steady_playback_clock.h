@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "playback/playback_clock.h"
+#include "playback/wake_latency.h"
 
 namespace vo {
 
@@ -10,6 +11,8 @@ namespace vo {
 // absolute timers and never waits awake: Linux, clock_nanosleep to an absolute moment with the
 // thread's timer slack lowered during a playback; Windows, a high-resolution waitable timer (a
 // plain one with a 1 ms system timer period where the system has no high-resolution timers).
+// A precise sleep sets its timer ahead of the deadline by how late the work it waits for has
+// been getting done after its timer (see WakeLatency), at most WakeLatency::max_lead.
 // The platform half lives in a source file CMake picks. One thread sleeps on it at a time.
 class SteadyPlaybackClock : public PlaybackClock {
 public:
@@ -18,6 +21,8 @@ public:
 
     time_point now() override;
     void sleep_until(time_point deadline) override;
+    void sleep_until_precisely(time_point deadline) override;
+    void took_effect(time_point when) override;
     void begin_playback() override;
     void end_playback() override;
 
@@ -25,6 +30,7 @@ private:
     struct Native;
     std::unique_ptr<Native> native_;
     bool sharpened_ = false;
+    WakeLatency wake_;
 };
 
 }  // namespace vo

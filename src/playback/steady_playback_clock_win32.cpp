@@ -51,6 +51,18 @@ void SteadyPlaybackClock::sleep_until(time_point deadline) {
     }
 }
 
+void SteadyPlaybackClock::sleep_until_precisely(time_point deadline) {
+    const auto start = now();
+    const auto aim = wake_.aim(start, deadline);
+    if (aim <= start) return;
+    sleep_until(aim);
+    wake_.woke(now());
+}
+
+void SteadyPlaybackClock::took_effect(time_point when) {
+    wake_.took_effect(when);
+}
+
 void SteadyPlaybackClock::begin_playback() {
     if (sharpened_) return;
     sharpened_ = true;

@@ -142,6 +142,11 @@ std::string SynthCall::text() const {
 FakeSynthesizer::FakeSynthesizer(std::function<Clock::time_point()> clock)
     : clock_(std::move(clock)) {}
 
+std::optional<Clock::time_point> FakeSynthesizer::last_sent() const {
+    std::lock_guard lock(mutex_);
+    return last_;
+}
+
 void FakeSynthesizer::record(SynthCall call) {
     call.when = clock_();
     std::lock_guard lock(mutex_);
@@ -150,6 +155,7 @@ void FakeSynthesizer::record(SynthCall call) {
         fail_.erase(failing);
         throw std::runtime_error("fake synthesiser failure");
     }
+    last_ = call.when;
     if (count_++ < keep_) calls_.push_back(std::move(call));
 }
 

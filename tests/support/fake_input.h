@@ -96,6 +96,8 @@ public:
     void button(std::string_view name, bool press) override;
     void scroll(int dx, int dy) override;
     bool key(const Key& key, bool press) override;
+    // The time stamp of the latest call.
+    std::optional<Clock::time_point> last_sent() const override;
 
     std::vector<SynthCall> calls() const;
     std::vector<std::string> texts() const;
@@ -116,6 +118,7 @@ private:
     std::size_t count_ = 0;
     std::size_t keep_ = static_cast<std::size_t>(-1);
     std::vector<SynthCall::Kind> fail_;
+    std::optional<Clock::time_point> last_;
 };
 
 }  // namespace vo::testing

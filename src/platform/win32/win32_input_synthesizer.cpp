@@ -71,9 +71,18 @@ Win32InputSynthesizer::Win32InputSynthesizer() {
 
 bool Win32InputSynthesizer::send(std::vector<INPUT>& inputs) {
     if (inputs.empty()) return true;
+    {
+        std::lock_guard lock(sent_mutex_);
+        sent_ = std::chrono::steady_clock::now();
+    }
     // One call: the whole group reaches the system without user input in between.
     const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
     return sent == inputs.size();
+}
+
+std::optional<std::chrono::steady_clock::time_point> Win32InputSynthesizer::last_sent() const {
+    std::lock_guard lock(sent_mutex_);
+    return sent_;
 }
 
 void Win32InputSynthesizer::move_pointer(int x, int y) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@ public:
     void button(std::string_view name, bool press) override;
     void scroll(int dx, int dy) override;
     bool key(const Key& key, bool press) override;
+    std::optional<std::chrono::steady_clock::time_point> last_sent() const override;
 
 private:
     // How a pressed character was typed, so that its release matches.
@@ -30,9 +34,11 @@ private:
 
     bool character(const std::string& text, bool press);
     bool virtual_key(WORD vk, bool extended, bool press);
-    static bool send(std::vector<INPUT>& inputs);
+    bool send(std::vector<INPUT>& inputs);
 
     std::map<std::string, Typed> typed_;  // characters pressed and not released yet
+    mutable std::mutex sent_mutex_;
+    std::optional<std::chrono::steady_clock::time_point> sent_;
 };
 
 }  // namespace vo::platform::win32

@@ -173,14 +173,26 @@ void X11InputSynthesizer::move_pointer(int x, int y) {
     std::lock_guard lock(mutex_);
     if (connection_.lost()) return;
     XTestFakeMotionEvent(connection_.get(), -1, x, y, CurrentTime);
-    XFlush(connection_.get());
+    send();
 }
 
 void X11InputSynthesizer::button(std::string_view name, bool press) {
     std::lock_guard lock(mutex_);
     if (connection_.lost()) return;
     XTestFakeButtonEvent(connection_.get(), button_number(name), press ? True : False, CurrentTime);
+    send();
+}
+
+void X11InputSynthesizer::send() {
+    // Stamped first: the write wakes the server, which may take this processor before the
+    // write returns.
+    sent_ = std::chrono::steady_clock::now();
     XFlush(connection_.get());
+}
+
+std::optional<std::chrono::steady_clock::time_point> X11InputSynthesizer::last_sent() const {
+    std::lock_guard lock(mutex_);
+    return sent_;
 }
 
 void X11InputSynthesizer::click(unsigned button) {
@@ -193,7 +205,7 @@ void X11InputSynthesizer::scroll(int dx, int dy) {
     if (connection_.lost()) return;
     for (int i = 0; i < std::abs(dy); ++i) click(dy > 0 ? 4 : 5);
     for (int i = 0; i < std::abs(dx); ++i) click(dx > 0 ? 7 : 6);
-    XFlush(connection_.get());
+    send();
 }
 
 X11InputSynthesizer::KeyboardState X11InputSynthesizer::current_state() {
@@ -236,7 +248,6 @@ std::optional<X11InputSynthesizer::Placement> X11InputSynthesizer::place(
 
 bool X11InputSynthesizer::press(const Key& key, std::span<const KeysymValue> keysyms,
                                 std::unique_lock<std::mutex>& lock) {
-    Display* dpy = connection_.get();
     const KeyboardState state = current_state();
     unsigned keycode = 0;
     unsigned extra = 0;
@@ -262,7 +273,7 @@ bool X11InputSynthesizer::press(const Key& key, std::span<const KeysymValue> key
     fake_key(keycode, true);
     if (level3) fake_key(level3_keycode_, false);
     if (shift) fake_key(shift_keycode_, false);
-    XFlush(dpy);
+    send();
     if (spares_->owns(keycode)) spares_->used(keycode, true);
     std::erase_if(held_, [&key](const auto& h) { return h.first == key; });
     held_.emplace_back(key, keycode);
@@ -270,7 +281,6 @@ bool X11InputSynthesizer::press(const Key& key, std::span<const KeysymValue> key
 }
 
 bool X11InputSynthesizer::release(const Key& key, std::span<const KeysymValue> keysyms) {
-    Display* dpy = connection_.get();
     unsigned keycode = 0;
     auto it =
         std::find_if(held_.begin(), held_.end(), [&key](const auto& h) { return h.first == key; });
@@ -284,7 +294,7 @@ bool X11InputSynthesizer::release(const Key& key, std::span<const KeysymValue> k
         keycode = placement->keycode;
     }
     fake_key(keycode, false);
-    XFlush(dpy);
+    send();
     if (spares_->owns(keycode)) spares_->used(keycode, false);
     return true;
 }
@@ -299,7 +309,7 @@ bool X11InputSynthesizer::key(const Key& key, bool press_it) {
                 code > static_cast<unsigned>(max_keycode_))
                 return false;
             fake_key(code, press_it);
-            XFlush(connection_.get());
+            send();
             return true;
         }
         case Key::Kind::Special: {

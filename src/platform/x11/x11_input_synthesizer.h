@@ -31,6 +31,7 @@ public:
     void button(std::string_view name, bool press) override;
     void scroll(int dx, int dy) override;
     bool key(const Key& key, bool press) override;
+    std::optional<std::chrono::steady_clock::time_point> last_sent() const override;
 
 private:
     // A keycode that yields the keysym, and the modifiers to add around it.
@@ -57,9 +58,11 @@ private:
                std::unique_lock<std::mutex>& lock);
     bool release(const Key& key, std::span<const KeysymValue> keysyms);
     void click(unsigned button);
+    // Hands the requests made so far to the server, noting when.
+    void send();
 
     X11Connection connection_;
-    std::mutex mutex_;  // the connection and everything below
+    mutable std::mutex mutex_;  // the connection and everything below
     int min_keycode_ = 8;
     int max_keycode_ = 255;
     unsigned shift_keycode_ = 0;
@@ -78,6 +81,7 @@ private:
     // The keycode each key was pressed on, so its release lifts the same one.
     std::vector<std::pair<Key, unsigned>> held_;
     std::unique_ptr<SpareKeyPool> spares_;
+    std::optional<std::chrono::steady_clock::time_point> sent_;
 };
 
 }  // namespace vo::platform

@@ -12,19 +12,23 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(SteadyPlaybackClock, NeverWakesBeforeTheDeadline) {
+// A plain sleep never ends before its deadline; a precise one, set ahead by the wake-up delays
+// it has seen, no more than the most it may be set ahead.
+TEST(SteadyPlaybackClock, WakesNoEarlierThanTheDeadlineAllows) {
     SteadyPlaybackClock clock;
     clock.begin_playback();
     for (bool precise : {false, true}) {
-        for (std::chrono::microseconds wait : {0us, 300us, 1500us, 2500us, 7000us}) {
-            const auto deadline = clock.now() + wait;
-            if (precise)
-                clock.sleep_until_precisely(deadline);
-            else
-                clock.sleep_until(deadline);
-            const auto woke = clock.now();
-            EXPECT_GE(woke, deadline);
-            EXPECT_LT(woke - deadline, 50ms);  // far looser than the goal; machines are shared
+        for (int round = 0; round < 3; ++round) {
+            for (std::chrono::microseconds wait : {0us, 300us, 1500us, 2500us, 7000us}) {
+                const auto deadline = clock.now() + wait;
+                if (precise)
+                    clock.sleep_until_precisely(deadline);
+                else
+                    clock.sleep_until(deadline);
+                const auto woke = clock.now();
+                EXPECT_GE(woke, deadline - (precise ? WakeLatency::max_lead : 0us));
+                EXPECT_LT(woke - deadline, 50ms);  // far looser than the goal; machines are shared
+            }
         }
     }
     const auto before = clock.now();

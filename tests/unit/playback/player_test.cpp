@@ -121,6 +121,85 @@ TEST_F(PlayerTest, AnEarlierTimeReplaysAtOnceAndBecomesTheNewReference) {
     EXPECT_NEAR(times[2], 1.5, eps);
 }
 
+// Each record is due its delay after the previous one was replayed: time the synthesiser takes
+// is not made up, while the player's own work after a replay (the report, reading the next
+// record) is no part of the delay.
+TEST(PlayerTiming, EachRecordIsDueItsDelayAfterThePreviousReplayEnded) {
+    struct Case {
+        double synth_s, report_s;
+        std::vector<double> starts;  // when each record's replay began
+    };
+    const std::vector<Case> cases{
+        {0.0, 0.0, {1.0, 2.0, 3.0}},
+        {0.25, 0.0, {1.0, 2.25, 3.5}},
+        {0.0, 0.4, {1.0, 2.0, 3.0}},
+        {0.25, 0.4, {1.0, 2.25, 3.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "synth " << c.synth_s << " s, report " << c.report_s);
+        VirtualClock clock;
+        const auto span = [](double s) {
+            return std::chrono::duration_cast<PlaybackClock::duration>(
+                std::chrono::duration<double>(s));
+        };
+        struct SlowSynth : testing::FakeSynthesizer {
+            SlowSynth(VirtualClock& clock, PlaybackClock::duration takes)
+                : FakeSynthesizer([&clock] { return clock.now(); }), clock(clock), takes(takes) {}
+            void move_pointer(int x, int y) override {
+                FakeSynthesizer::move_pointer(x, y);
+                clock.sleep_for(takes);
+            }
+            VirtualClock& clock;
+            PlaybackClock::duration takes;
+        } synth(clock, span(c.synth_s));
+        struct SlowObserver : PlaybackObserver {
+            SlowObserver(VirtualClock& clock, PlaybackClock::duration takes)
+                : clock(clock), takes(takes) {}
+            void on_pass_started(std::int64_t, const std::string&) override {}
+            void on_record_replayed(std::size_t, std::size_t, const std::string&) override {
+                clock.sleep_for(takes);
+            }
+            void on_finished() override {}
+            VirtualClock& clock;
+            PlaybackClock::duration takes;
+        } observer(clock, span(c.report_s));
+        Timeline timeline;
+        for (double t : {1.0, 2.0, 3.0}) timeline.append(MacroEvent::move(t, 1, 1));
+        Player player(timeline, synth, observer, clock);
+        ASSERT_TRUE(player.start({1, false, 1.0, 0.0}));
+        player.join();
+        std::vector<double> starts;
+        for (const auto& call : synth.calls())
+            starts.push_back(VirtualClock::seconds_since_origin(call.when));
+        ASSERT_EQ(starts.size(), c.starts.size());
+        for (std::size_t k = 0; k < starts.size(); ++k) EXPECT_NEAR(starts[k], c.starts[k], eps);
+    }
+}
+
+// The clock learns how late each record's input went out after the wait for it: the moment the
+// synthesiser reports, once per record that sent something.
+TEST(PlayerTiming, TheClockIsToldWhenEachRecordsInputWentOut) {
+    struct TellingClock : VirtualClock {
+        void took_effect(time_point when) override { told.push_back(seconds_since_origin(when)); }
+        std::vector<double> told;
+    } clock;
+    testing::FakeSynthesizer synth([&clock] { return clock.now(); });
+    synth.untypable = {"ç"};
+    struct : PlaybackObserver {
+        void on_pass_started(std::int64_t, const std::string&) override {}
+        void on_record_replayed(std::size_t, std::size_t, const std::string&) override {}
+        void on_finished() override {}
+    } observer;
+    Timeline timeline;
+    timeline.append(MacroEvent::move(0.5, 1, 1));
+    timeline.append(MacroEvent::key(EventType::KeyPress, 1.0, "ç"));  // sends nothing
+    timeline.append(MacroEvent::move(2.0, 2, 2));
+    Player player(timeline, synth, observer, clock);
+    ASSERT_TRUE(player.start({1, false, 1.0, 0.0}));
+    player.join();
+    EXPECT_EQ(clock.told, (std::vector<double>{0.5, 2.0}));
+}
+
 TEST_F(PlayerTest, PassesWaitThePauseBetweenThemButNotAfterTheLast) {
     timeline.append(MacroEvent::move(0.2, 1, 0));
     timeline.append(MacroEvent::move(1.0, 2, 0));
