@@ -7,6 +7,7 @@
 #include "storage/atomic_file.h"
 #include "storage/json_writer.h"
 #include "storage/macro_reader.h"
+#include "storage/page_prefetcher.h"
 
 namespace vo {
 namespace {
@@ -82,6 +83,7 @@ EventList read_macro_file(const std::filesystem::path& path, FileProgress* progr
 std::string macro_document_text(const EventList& events, FileProgress* progress) {
     std::string out;
     out.reserve(64 + events.size() * 96);
+    const PagePrefetcher prefetch(out.data(), out.capacity());
     JsonWriter w(out, false);
     out.append("{\n  \"app\": ");
     w.string(APP_TITLE);

@@ -54,18 +54,26 @@ EventList parse_macro_text(std::string_view text, std::size_t capacity, MacroRea
         capacity -= 3;
         skipped = 3;
     }
-    if (!is_valid_utf8(text)) throw invalid_utf8_error();
+    // Whatever else is wrong, a text that is not UTF-8 is reported as that. simdjson checks the
+    // whole text before it reads any of it, so its reader is spared a pass of its own over a
+    // text that turns out fine.
+    const bool reader_checks_utf8 = kind == MacroReaderKind::Simdjson;
+    if (!reader_checks_utf8 && !is_valid_utf8(text)) throw invalid_utf8_error();
+    const auto refuse = [&](MacroFileError e) {
+        return reader_checks_utf8 && !is_valid_utf8(text) ? invalid_utf8_error() : e;
+    };
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
-        throw not_json_error(kCauseEmpty);
+        throw refuse(not_json_error(kCauseEmpty));
     // JSON has no raw NUL anywhere, and nlohmann's reader would take one for the end of the text.
     if (const auto nul = text.find('\0'); nul != std::string_view::npos)
-        throw not_json_error_at(kCauseUnexpected, whole, nul + skipped);
+        throw refuse(not_json_error_at(kCauseUnexpected, whole, nul + skipped));
     // nlohmann's reader would skip a second mark by itself.
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
-        throw not_json_error_at(kCauseUnexpected, whole, skipped);
+        throw refuse(not_json_error_at(kCauseUnexpected, whole, skipped));
     try {
         return read_events(text, capacity, kind, progress);
     } catch (const MacroFileError&) {
+        if (reader_checks_utf8 && !is_valid_utf8(text)) throw invalid_utf8_error();
         // A text that is not JSON says where and why the same way whichever reader read it,
         // and before anything a record holds.
         if (const auto e = find_json_syntax_error(text))

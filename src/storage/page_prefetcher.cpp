@@ -29,6 +29,10 @@ void PagePrefetcher::map_in(void* data, std::size_t size) {
     constexpr std::uintptr_t page = 4096;
     const auto start = reinterpret_cast<std::uintptr_t>(data) & ~(page - 1);
     const auto end = reinterpret_cast<std::uintptr_t>(data) + size;
+#ifdef MADV_HUGEPAGE
+    // Large pages where the system gives them on request: a fault per 2 MB instead of per 4 KB.
+    (void)::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#endif
     // Linux 5.14 and later; it leaves the contents as they are.
 #ifdef MADV_POPULATE_WRITE
     (void)::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
