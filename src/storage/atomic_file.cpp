@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -342,12 +343,22 @@ std::string read_file_bytes(const fs::path& path, std::size_t spare, std::size_t
     // room after it finds the end without growing the string.
     const std::size_t room = size + std::max<std::size_t>(spare, 1);
     out.reserve(room);
-    // A fault per page costs more than the read itself.
-    PagePrefetcher::map_in(out.data(), room);
-    out.resize(room);
+    // A fault per page costs more than the read itself: the pages are mapped in on a helper
+    // thread ahead of the reads, which go in pieces so as to follow it.
+    std::optional<PagePrefetcher> prefetch(std::in_place, out.data(), room);
+    constexpr std::size_t piece = std::size_t{8} << 20;
     std::size_t have = 0;
     for (;;) {
-        if (have == out.size()) out.resize(out.size() + std::max<std::size_t>(size / 2, 1 << 16));
+        if (have == out.size()) {
+            std::size_t next = std::min(room, have + piece);
+            if (next == have) {
+                // The file grew since its size was taken: a new buffer, which the helper must
+                // not touch.
+                prefetch.reset();
+                next = have + std::max<std::size_t>(size / 2, 1 << 16);
+            }
+            out.resize(next);
+        }
         const ssize_t got = ::read(file.get(), out.data() + have, out.size() - have);
         if (got < 0) {
             if (errno == EINTR) continue;
