@@ -1,6 +1,7 @@
 // Load and save of a large macro against python3's json module on the same file.
 // Usage: vo_macro_file_bench [events]            (default 1,000,000)
-//        vo_macro_file_bench --write FILE [events] (writes the benchmark's macro and stops)
+//        vo_macro_file_bench --write FILE [events] (writes the benchmark's macro, says how long the
+//                                                 save took, and stops)
 //        vo_macro_file_bench --load FILE [runs]    (loads FILE runs times, default 5; for a build
 //                                                 that cannot run python3 itself, see wine.sh)
 
@@ -109,7 +110,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (mode == "--write") {
-        vo::write_macro_file(argv[2], generate(event_count(argc > 3 ? argv[3] : nullptr)));
+        const vo::EventList events = generate(event_count(argc > 3 ? argv[3] : nullptr));
+        const auto start = Clock::now();
+        vo::write_macro_file(argv[2], events);
+        std::printf("save of %zu events: %.3f s\n", events.size(), seconds_since(start));
         return 0;
     }
     if (mode == "--load") return load_only(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 5);

@@ -114,7 +114,9 @@ private:
 
 class StampingObserver : public PlaybackObserver {
 public:
-    explicit StampingObserver(std::size_t records) : done_(records) {}
+    explicit StampingObserver(std::size_t records) : done_(records), sent_(records) {}
+    // The synthesiser whose hand-over moments are noted with each record.
+    const platform::InputSynthesizer* synth = nullptr;
     // Both run on the playback thread.
     void on_pass_started(std::int64_t, const std::string&) override {
         pass_start_ = SteadyClock::now();
@@ -122,6 +124,8 @@ public:
     }
     void on_record_replayed(std::size_t replayed, std::size_t, const std::string&) override {
         done_[replayed - 1] = SteadyClock::now();
+        sent_[replayed - 1] =
+            synth ? synth->last_sent().value_or(done_[replayed - 1]) : done_[replayed - 1];
         replayed_.store(replayed);
     }
     void on_finished() override {
@@ -131,6 +135,7 @@ public:
     const std::atomic<std::size_t>& replayed() const { return replayed_; }
     SteadyClock::time_point pass_start() const { return pass_start_; }
     const std::vector<SteadyClock::time_point>& done() const { return done_; }
+    const std::vector<SteadyClock::time_point>& sent() const { return sent_; }
     // The playback thread's processor time and the wall time from the pass start to the end.
     std::chrono::microseconds cpu_used() const { return cpu_used_; }
     SteadyClock::duration wall() const { return wall_; }
@@ -138,7 +143,7 @@ public:
 private:
     std::atomic<std::size_t> replayed_{0};
     SteadyClock::time_point pass_start_;
-    std::vector<SteadyClock::time_point> done_;
+    std::vector<SteadyClock::time_point> done_, sent_;
     std::chrono::microseconds cpu_at_start_{0}, cpu_used_{0};
     SteadyClock::duration wall_{0};
 };
@@ -184,7 +189,7 @@ void report(const char* what, const std::vector<double>& lateness_ms, double dri
 }
 
 struct RunResult {
-    std::vector<SteadyClock::time_point> first_calls, due, done;
+    std::vector<SteadyClock::time_point> first_calls, due, done, sent;
     SteadyClock::time_point pass_start;
     std::chrono::microseconds cpu;
     SteadyClock::duration wall;
@@ -195,13 +200,15 @@ RunResult replay(const EventList& list, double speed, platform::InputSynthesizer
     timeline.adopt(list);
     StampingObserver observer(list.size());
     StampingSynth synth(inner, observer.replayed(), list.size());
+    observer.synth = &synth;
     SteadyPlaybackClock clock;
     Player player(timeline, synth, observer, clock);
     player.start({1, false, speed, 0.0});
     player.join();
-    return {synth.first_calls(), due_moments(list, speed, observer),
-            observer.done(),     observer.pass_start(),
-            observer.cpu_used(), observer.wall()};
+    return {synth.first_calls(),   due_moments(list, speed, observer),
+            observer.done(),       observer.sent(),
+            observer.pass_start(), observer.cpu_used(),
+            observer.wall()};
 }
 
 void print_run(const char* what, const EventList& list, double speed, const RunResult& run) {
@@ -236,6 +243,18 @@ void print_run(const char* what, const EventList& list, double speed, const RunR
         std::printf("%-34s %5zu %-13s replay time median %.3f ms  p99 %.3f ms\n", "",
                     of_type.size(), name, t.median, t.p99);
     }
+    // Where the replay time goes: up to the hand-over of the input, and from there until the
+    // synthesiser's call returns (on X11, the server often runs on this core meanwhile).
+    std::vector<double> to_sent, after_sent;
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        to_sent.push_back(ms(run.sent[k] - run.due[k]));
+        after_sent.push_back(ms(run.done[k] - run.sent[k]));
+    }
+    const Figures ts = summarise(to_sent), as = summarise(after_sent);
+    std::printf(
+        "%-34s input handed over: lateness median %.3f ms  p99 %.3f ms;  call returned "
+        "after it: median %.3f ms  p99 %.3f ms\n",
+        "", ts.median, ts.p99, as.median, as.p99);
     const double cpu_ms = std::chrono::duration<double, std::milli>(run.cpu).count();
     std::printf("%-34s playback thread CPU %.1f ms over %.2f s: %.2f %% of a core\n", "", cpu_ms,
                 ms(run.wall) / 1000.0, 100.0 * cpu_ms / ms(run.wall));
