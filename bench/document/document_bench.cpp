@@ -20,6 +20,7 @@
 
 #include "app/main_window.h"
 #include "fake_input.h"
+#include "qt_benchmark_main.h"
 #include "sample_records.h"
 #include "storage/macro_file.h"
 #include "ui/content_area.h"
@@ -241,13 +242,5 @@ BENCHMARK(BM_FileStall)
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* display = std::getenv("DISPLAY");
-    if (!std::getenv("QT_QPA_PLATFORM") && (!display || !*display))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vo::bench::run_qt_benchmarks(argc, argv);
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "qt_benchmark_main.h"
 #include "sample_records.h"
 #include "ui/timeline_model.h"
 #include "ui/timeline_view.h"
@@ -146,13 +147,5 @@ BENCHMARK(BM_ScrollToEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* display = std::getenv("DISPLAY");
-    if (!std::getenv("QT_QPA_PLATFORM") && (!display || !*display))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vo::bench::run_qt_benchmarks(argc, argv);
 }
