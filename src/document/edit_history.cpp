@@ -42,7 +42,7 @@ void EditHistory::redone() {
 
 void EditHistory::trim() {
     // Oldest first: the bottom of the undo stack, then the far end of the redo stack.
-    while (bytes_ > budget_ && steps() > 1) {
+    while (bytes_ > budget_ && steps() > 0) {
         if (!done_.empty()) {
             bytes_ -= done_bytes_.front();
             done_.pop_front();

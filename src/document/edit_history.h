@@ -11,9 +11,10 @@
 namespace vo {
 
 // The undo and redo stacks of a document, kept within a memory budget rather than a number of
-// steps: the oldest steps go first, and the newest one always stays (it holds no more than the
-// document held before it). Each state has a revision number; the saved point is the revision
-// that matches the file, so undoing back to it makes the document clean again.
+// steps: the oldest steps go first. A single step bigger than the whole budget (clearing ten
+// million records, say) is not kept either, so its records are freed rather than held for an
+// undo. Each state has a revision number; the saved point is the revision that matches the
+// file, so undoing back to it makes the document clean again.
 class EditHistory {
 public:
     static constexpr std::size_t kDefaultBudget = std::size_t(256) << 20;

@@ -130,7 +130,7 @@ std::optional<MacroDocument::Rows> MacroDocument::redo() {
     else
         timeline_.edit([edit](EventList& list) { edit->apply(list); });
     selection_ = edit->selection_after;
-    history_.redone();
+    history_.redone();  // may drop old steps: `edit` is not used after it
     return selection_;
 }
 

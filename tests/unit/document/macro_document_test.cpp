@@ -227,7 +227,7 @@ EventList many(std::size_t n) {
     return list;
 }
 
-TEST(MacroDocument, TheHistoryStaysWithinItsBudgetAndKeepsTheNewestStep) {
+TEST(MacroDocument, TheHistoryStaysWithinItsBudget) {
     const std::size_t budget = 64 * 1024;
     MacroDocument doc(budget);
     doc.open(many(1000), "a.json");
@@ -235,18 +235,21 @@ TEST(MacroDocument, TheHistoryStaysWithinItsBudgetAndKeepsTheNewestStep) {
     EXPECT_LE(doc.history().bytes(), budget);
     EXPECT_GT(doc.history().steps(), 100u) << "a small step costs little";
     EXPECT_LT(doc.history().steps(), 1000u);
-
-    // One clear bigger than the whole budget is still one undoable step.
-    ASSERT_TRUE(doc.clear());
-    EXPECT_EQ(doc.history().steps(), 1u);
-    EXPECT_GT(doc.history().bytes(), budget);
     ASSERT_TRUE(doc.undo());
-    EXPECT_EQ(doc.timeline().size(), 1000u);
     ASSERT_TRUE(doc.redo());
-    doc.append(MacroEvent::move(1.0, 1, 1));  // and the next edit pushes it out
-    EXPECT_LE(doc.history().bytes(), budget);
+
+    // A clear bigger than the whole budget is not held for an undo: its records are freed.
+    const std::weak_ptr<const EventList> cleared = doc.timeline().current();
+    ASSERT_TRUE(doc.clear());
+    EXPECT_EQ(doc.history().steps(), 0u);
+    EXPECT_TRUE(cleared.expired());
+    EXPECT_FALSE(doc.undo());
+    EXPECT_TRUE(doc.dirty());
+    // A small one is.
+    doc.append(MacroEvent::move(1.0, 1, 1));
+    ASSERT_TRUE(doc.clear());
     ASSERT_TRUE(doc.undo());
-    EXPECT_FALSE(doc.can_undo());
+    EXPECT_EQ(doc.timeline().size(), 1u);
 }
 
 TEST(MacroDocument, UndoOfALargeDeleteRestoresEveryRecordInPlace) {
