@@ -1,6 +1,7 @@
 #include "app/document_commands.h"
 
 #include <memory>
+#include <utility>
 
 #include "app/command_host.h"
 #include "app/list_commands.h"
@@ -90,9 +91,12 @@ void DocumentCommands::open_file(const std::filesystem::path& path) {
 
 void DocumentCommands::read_file(const std::filesystem::path& path) {
     auto loaded = std::make_shared<EventList>();
+    opening_ = true;
     job_.start(QStringLiteral("Abrindo %1…").arg(file_name(path)),
                [path, loaded](FileProgress& progress) { *loaded = read_macro_file(path, &progress); },
                [this, path, loaded](std::exception_ptr error) {
+                   opening_ = false;
+                   auto after = std::exchange(after_open_, nullptr);
                    if (error) {
                        host_.prompts().error(host_.host_window(), QStringLiteral("Erro ao abrir"),
                                              error_text(error));
@@ -105,6 +109,7 @@ void DocumentCommands::read_file(const std::filesystem::path& path) {
                                         .arg(file_name(path))
                                         .arg(count),
                                     ACCENT);
+                   if (after) after();
                });
 }
 

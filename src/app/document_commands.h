@@ -30,6 +30,10 @@ public:
 
     FileJob& job() { return job_; }
     bool running() const { return job_.running(); }
+    // A file is being read in.
+    bool opening() const { return running() && opening_; }
+    // Runs fn once the file being opened is in; dropped when the open fails. One at a time.
+    void when_opened(std::function<void()> fn) { after_open_ = std::move(fn); }
 
 private:
     // True, with a status message, while a recording or a playback runs (the recorder and the
@@ -42,6 +46,8 @@ private:
     MacroDocument& document_;
     ListCommands& list_;
     FileJob job_;
+    bool opening_ = false;
+    std::function<void()> after_open_;
 };
 
 }  // namespace vo

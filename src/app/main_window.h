@@ -82,6 +82,9 @@ public:
     void open_file(const std::filesystem::path& path) { files_.open_file(path); }
     // A file is being read or written.
     bool file_busy() const override { return files_.running(); }
+    // A file is being read in; fn runs once it is (not when the open fails).
+    bool file_opening() const { return files_.opening(); }
+    void when_file_opened(std::function<void()> fn) { files_.when_opened(std::move(fn)); }
 
     // Timeline list and event editor.
     void _refresh_list() { list_._refresh_list(); }

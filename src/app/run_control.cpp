@@ -108,7 +108,13 @@ void RunControl::_stop_recording() {
 // --- Playback --------------------------------------------------------------------------------
 
 void RunControl::play_macro() {
-    if (is_recording() || is_playing() || app_.events.size() == 0) return;
+    if (is_recording() || is_playing()) return;
+    if (app_.file_opening()) {
+        // F9 right after choosing a file means that file: it plays once it is in.
+        app_.when_file_opened([this] { play_macro(); });
+        return;
+    }
+    if (app_.events.size() == 0) return;
     const auto request = read_playback_request(app_.options);
     if (!request) return;  // an unreadable speed or pause drops the request without a word
     if (!player_) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <string>
+#include <vector>
+
 #include "app_harness.h"
 #include "ui/palette.h"
 
@@ -219,6 +223,36 @@ TEST_F(Documents, EmptyEventsOpensSaveWritesItBackSaveAsRefuses) {
     ASSERT_EQ(infos.size(), 1u);
     EXPECT_EQ(infos[0].text, QStringLiteral("Não há eventos para salvar."));
     EXPECT_EQ(h.prompts->unanswered, 0);
+}
+
+
+// F9 right after choosing a file means that file: a play asked for while the file is read
+// starts once it is in, and never when the open fails (the old macro does not play instead).
+TEST(DocumentsOpening, APlayAskedForDuringAnOpenPlaysTheOpenedFile) {
+    struct Row {
+        const char* text;
+        std::vector<std::string> replayed;
+    };
+    for (const Row& row : {Row{R"([{"type": "mouse_move", "time": 0.0, "x": 7, "y": 8}])",
+                               {"move 7,8"}},
+                           Row{"[{", {}}}) {
+        AppHarness h;
+        MacroApp* app = h.start();
+        ASSERT_TRUE(h.wait_ready());
+        app->events.append(MacroEvent::move(0.0, 1, 1));
+        const auto file = h.file("outro.json");
+        write_text(file, row.text);
+        h.prompts->open_answers.push_back(qpath(file));
+        app->load_macro();
+        ASSERT_TRUE(app->file_busy());  // handed over on the event loop only
+        app->play_macro();
+        EXPECT_FALSE(app->is_playing());
+        ASSERT_TRUE(h.wait_files());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !app->is_playing(); }, 5000));
+        QTest::qWait(50);
+        EXPECT_EQ(h.synth->texts(), row.replayed) << row.text;
+        EXPECT_EQ(h.prompts->calls_of(Kind::Error).size(), row.replayed.empty() ? 1u : 0u);
+    }
 }
 
 }  // namespace
