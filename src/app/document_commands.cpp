@@ -38,8 +38,7 @@ QString error_text(std::exception_ptr error) {
 
 }  // namespace
 
-DocumentCommands::DocumentCommands(CommandHost& host, MacroDocument& document,
-                                   ListCommands& list)
+DocumentCommands::DocumentCommands(CommandHost& host, MacroDocument& document, ListCommands& list)
     : host_(host), document_(document), list_(list) {}
 
 bool DocumentCommands::refuse_while_busy(const QString& before) {
@@ -92,25 +91,25 @@ void DocumentCommands::open_file(const std::filesystem::path& path) {
 void DocumentCommands::read_file(const std::filesystem::path& path) {
     auto loaded = std::make_shared<EventList>();
     opening_ = true;
-    job_.start(QStringLiteral("Abrindo %1…").arg(file_name(path)),
-               [path, loaded](FileProgress& progress) { *loaded = read_macro_file(path, &progress); },
-               [this, path, loaded](std::exception_ptr error) {
-                   opening_ = false;
-                   auto after = std::exchange(after_open_, nullptr);
-                   if (error) {
-                       host_.prompts().error(host_.host_window(), QStringLiteral("Erro ao abrir"),
-                                             error_text(error));
-                       return;
-                   }
-                   const auto count = loaded->size();
-                   document_.open(std::move(*loaded), path, list_.selection());
-                   list_._refresh_list();
-                   host_.set_status(QStringLiteral("Carregado: %1  (%2 eventos)")
-                                        .arg(file_name(path))
-                                        .arg(count),
-                                    ACCENT);
-                   if (after) after();
-               });
+    job_.start(
+        QStringLiteral("Abrindo %1…").arg(file_name(path)),
+        [path, loaded](FileProgress& progress) { *loaded = read_macro_file(path, &progress); },
+        [this, path, loaded](std::exception_ptr error) {
+            opening_ = false;
+            auto after = std::exchange(after_open_, nullptr);
+            if (error) {
+                host_.prompts().error(host_.host_window(), QStringLiteral("Erro ao abrir"),
+                                      error_text(error));
+                return;
+            }
+            const auto count = loaded->size();
+            document_.open(std::move(*loaded), path, list_.selection());
+            list_._refresh_list();
+            host_.set_status(
+                QStringLiteral("Carregado: %1  (%2 eventos)").arg(file_name(path)).arg(count),
+                ACCENT);
+            if (after) after();
+        });
 }
 
 void DocumentCommands::save_macro() {
@@ -144,18 +143,19 @@ void DocumentCommands::_write_file(const std::filesystem::path& path) {
     // installs a list of its own), so the thread reads it as it stands.
     const Timeline::ListRef list = document_.timeline().current();
     const std::uint64_t revision = document_.history().revision();
-    job_.start(QStringLiteral("Salvando %1…").arg(file_name(path)),
-               [path, list](FileProgress& progress) { write_macro_file(path, *list, &progress); },
-               [this, path, revision](std::exception_ptr error) {
-                   if (error) {
-                       host_.prompts().error(host_.host_window(), QStringLiteral("Erro ao salvar"),
-                                             error_text(error));
-                       return;
-                   }
-                   if (document_.history().revision() == revision) document_.mark_saved();
-                   list_._update_header();
-                   host_.set_status(QStringLiteral("Salvo: %1").arg(file_name(path)), ACCENT);
-               });
+    job_.start(
+        QStringLiteral("Salvando %1…").arg(file_name(path)),
+        [path, list](FileProgress& progress) { write_macro_file(path, *list, &progress); },
+        [this, path, revision](std::exception_ptr error) {
+            if (error) {
+                host_.prompts().error(host_.host_window(), QStringLiteral("Erro ao salvar"),
+                                      error_text(error));
+                return;
+            }
+            if (document_.history().revision() == revision) document_.mark_saved();
+            list_._update_header();
+            host_.set_status(QStringLiteral("Salvo: %1").arg(file_name(path)), ACCENT);
+        });
 }
 
 }  // namespace vo

@@ -36,7 +36,8 @@ void FileJob::start(const QString& caption, std::function<void(FileProgress&)> w
             error = std::current_exception();
         }
         // Dropped with this object if it is gone by then.
-        QMetaObject::invokeMethod(this, [this, error] { hand_over(error); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, error] { hand_over(error); }, Qt::QueuedConnection);
     });
 }
 

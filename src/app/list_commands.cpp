@@ -55,7 +55,8 @@ MacroDocument::Rows ListCommands::selection() const {
 
 void ListCommands::show_result() {
     _refresh_list();
-    if (ContentArea* content = host_.content_area()) content->view()->select_rows(document_.selection());
+    if (ContentArea* content = host_.content_area())
+        content->view()->select_rows(document_.selection());
 }
 
 void ListCommands::_delete_selected() {

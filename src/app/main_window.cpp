@@ -39,17 +39,22 @@ MacroApp::MacroApp(QWidget* master, std::function<void()> on_ready_callback, Mac
       float_bar(this, {.pause = [this] { action_queue.push("toggle_pause"); },
                        .stop = [this] { request_stop(); }}),
       master_(master),
-      settings_(settings_path(env.home.empty()
-                                  ? std::filesystem::path(QDir::homePath().toStdU16String())
-                                  : env.home),
-                options, float_bar),
+      settings_(
+          settings_path(env.home.empty() ? std::filesystem::path(QDir::homePath().toStdU16String())
+                                         : env.home),
+          options, float_bar),
       listener_factory_(env.listener_factory ? env.listener_factory : default_listener_factory()),
       // A box or a dialog open drops the play and record words.
-      pump_(action_queue,
-            {.toggle_record = [this] { if (!question_open()) toggle_recording(); },
-             .toggle_pause = [this] { toggle_pause(); },
-             .play = [this] { if (!question_open()) play_macro(); },
-             .stop = [this] { run_->stop_sequence(); }}),
+      pump_(action_queue, {.toggle_record =
+                               [this] {
+                                   if (!question_open()) toggle_recording();
+                               },
+                           .toggle_pause = [this] { toggle_pause(); },
+                           .play =
+                               [this] {
+                                   if (!question_open()) play_macro();
+                               },
+                           .stop = [this] { run_->stop_sequence(); }}),
       run_(std::make_unique<RunControl>(
           *this, RunControl::Env{listener_factory_, env.synthesizer_factory, env.clock})) {
     // 1. Invisible until the start-up window reveals it.
@@ -89,14 +94,15 @@ MacroApp::MacroApp(QWidget* master, std::function<void()> on_ready_callback, Mac
 
     // 8. The initialisation worker. 9. The close request goes to _on_close (closeEvent).
     worker_ = std::make_unique<InitWorker>(
-        this, InitWorker::Plan{.pauses = env.init_pauses,
-                               .splash = [this](int value) {
-                                   if (splash_progress) splash_progress->setValue(value);
-                               },
-                               .steps = {[this] { _build_ui(); }, [this] { _load_config(); },
-                                         [this] { _install_hotkeys(); },
-                                         [this] { _refresh_list(); }},
-                               .finish = [this] { _remove_splash_and_start(); }});
+        this,
+        InitWorker::Plan{.pauses = env.init_pauses,
+                         .splash =
+                             [this](int value) {
+                                 if (splash_progress) splash_progress->setValue(value);
+                             },
+                         .steps = {[this] { _build_ui(); }, [this] { _load_config(); },
+                                   [this] { _install_hotkeys(); }, [this] { _refresh_list(); }},
+                         .finish = [this] { _remove_splash_and_start(); }});
 }
 
 MacroApp::~MacroApp() {

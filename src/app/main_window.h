@@ -61,10 +61,11 @@ struct MacroAppEnv {
     std::shared_ptr<PlaybackClock> clock;
 };
 
-// The working window. It owns the program's state (the document, the options, the recorder,
-// the player, the action queue) and wires the panels to it; the document and list commands and
-// the floating bar live in classes of their own. For the window manager it is a top-level
-// window of its own; it is destroyed together with its master, the start-up window.
+// The working window. It owns the program's state (the document, the options, the recorder and
+// the player, the action queue) and wires the panels to it; the document and list commands, the
+// recording and playback glue and the floating bar live in classes of their own. For the window
+// manager it is a top-level window of its own; it is destroyed together with its master, the
+// start-up window.
 class MacroApp final : public QWidget, public CommandHost {
     Q_OBJECT
 
@@ -96,7 +97,9 @@ public:
     void _add_event() { list_._add_event(); }
     void _append_event(MacroEvent record) { list_._append_event(std::move(record)); }
     void _edit_selected() { list_._edit_selected(); }
-    bool _replace_event(std::size_t idx, MacroEvent r) { return list_._replace_event(idx, std::move(r)); }
+    bool _replace_event(std::size_t idx, MacroEvent r) {
+        return list_._replace_event(idx, std::move(r));
+    }
     void undo() { list_.undo(); }
     void redo() { list_.redo(); }
     void select_all() { list_.select_all(); }

@@ -26,7 +26,8 @@ RunControl::RunControl(MacroApp& app, Env env)
       reports_({.pass = [this](const QString& label) { on_pass_started(label); },
                 .progress =
                     [this](double fraction, const QString& text) {
-                        if (app_.content) app_.content->options_panel()->set_progress(fraction, text);
+                        if (app_.content)
+                            app_.content->options_panel()->set_progress(fraction, text);
                     },
                 .finished = [this] { on_playback_finished(); }}) {
     try {

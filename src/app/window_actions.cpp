@@ -12,8 +12,8 @@
 #include "document/macro_document.h"
 #include "ui/app_links.h"
 #include "ui/content_area.h"
-#include "ui/sidebar.h"
 #include "ui/palette.h"
+#include "ui/sidebar.h"
 #include "ui/timeline_view.h"
 #include "ui/widget_helpers.h"
 
@@ -49,7 +49,8 @@ WindowActions::WindowActions(MacroApp& app, ListCommands& list, MacroDocument& d
         return action;
     };
     using QK = QKeySequence;
-    new_macro = make(QStringLiteral("Novo"), {QK(Qt::CTRL | Qt::Key_N)}, [&app] { app.new_macro(); });
+    new_macro =
+        make(QStringLiteral("Novo"), {QK(Qt::CTRL | Qt::Key_N)}, [&app] { app.new_macro(); });
     open = make(QStringLiteral("Abrir…"), {QK(Qt::CTRL | Qt::Key_O)}, [&app] { app.load_macro(); });
     save = make(QStringLiteral("Salvar"), {QK(Qt::CTRL | Qt::Key_S)}, [&app] { app.save_macro(); });
     save_as = make(QStringLiteral("Salvar como…"), {QK(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
@@ -60,19 +61,22 @@ WindowActions::WindowActions(MacroApp& app, ListCommands& list, MacroDocument& d
                 [&list] { list.redo(); });
     add = make(QStringLiteral("Adicionar evento"), {QK(Qt::Key_Insert)},
                [&list] { list._add_event(); });
-    edit = make(QStringLiteral("Editar evento"), {QK(Qt::Key_Enter)},
-                [&list] { list._edit_selected(); }, false);
+    edit = make(
+        QStringLiteral("Editar evento"), {QK(Qt::Key_Enter)}, [&list] { list._edit_selected(); },
+        false);
     duplicate = make(QStringLiteral("Duplicar evento"), {QK(Qt::CTRL | Qt::Key_D)},
                      [&list] { list._duplicate(); });
     move_up = make(QStringLiteral("Mover para cima"), {QK(Qt::ALT | Qt::Key_Up)},
                    [&list] { list._move(-1); });
     move_down = make(QStringLiteral("Mover para baixo"), {QK(Qt::ALT | Qt::Key_Down)},
                      [&list] { list._move(+1); });
-    remove = make(QStringLiteral("Excluir selecionados"), {QK(Qt::Key_Delete)},
-                  [&list] { list._delete_selected(); }, false);
+    remove = make(
+        QStringLiteral("Excluir selecionados"), {QK(Qt::Key_Delete)},
+        [&list] { list._delete_selected(); }, false);
     select_all = make(QStringLiteral("Selecionar tudo"), {QK(Qt::CTRL | Qt::Key_A)},
                       [&list] { list.select_all(); });
-    clear = make(QStringLiteral("Limpar timeline"), {}, [&list] { list._clear_timeline(); }, false);
+    clear = make(
+        QStringLiteral("Limpar timeline"), {}, [&list] { list._clear_timeline(); }, false);
 
     wire_buttons(sidebar, content);
     TimelineView* view = content.view();

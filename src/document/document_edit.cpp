@@ -232,9 +232,10 @@ void DocumentEdit::reorder(EventList& list, bool forward) const {
 }
 
 std::size_t DocumentEdit::bytes() const {
-    std::size_t n = sizeof(DocumentEdit) + positions_.capacity() * sizeof(std::size_t) +
-                    reorder_.order.capacity() * sizeof(std::uint32_t) +
-                    (selection_before.capacity() + selection_after.capacity()) * sizeof(std::size_t);
+    std::size_t n =
+        sizeof(DocumentEdit) + positions_.capacity() * sizeof(std::size_t) +
+        reorder_.order.capacity() * sizeof(std::uint32_t) +
+        (selection_before.capacity() + selection_after.capacity()) * sizeof(std::size_t);
     n += list_bytes(records_);
     if (list_) n += list_bytes(*list_);
     return n;

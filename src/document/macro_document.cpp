@@ -74,8 +74,7 @@ void MacroDocument::open(EventList records, std::filesystem::path file, Rows sel
 }
 
 void MacroDocument::start_new(Rows selected) {
-    replace_list(DocumentEdit::replacement(nullptr, true, std::nullopt), std::move(selected),
-                 true);
+    replace_list(DocumentEdit::replacement(nullptr, true, std::nullopt), std::move(selected), true);
 }
 
 void MacroDocument::replace_list(DocumentEdit edit, Rows selected, bool saved) {
