@@ -77,6 +77,17 @@ def million_record_macro(path, n=1_000_000):
                   indent=2, ensure_ascii=False)
 
 
+def save_recording(app, work):
+    """Saves the macro just recorded through "Salvar como…" and returns its events."""
+    path = os.path.join(work, "gravado.json")
+    app.open_dialog_from("save_as")
+    app.choose_file(path)
+    e2e.wait_until(lambda: os.path.exists(path), 10, "the macro file")
+    app.wait_restored()
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)["events"]
+
+
 def key_events(probe):
     return [e for e in probe.events() if e["ev"] in ("key_press", "key_release")]
 
@@ -114,13 +125,7 @@ def main():
                        timeout=args.seconds * 3 + 30)
         e2e.xdo("key", "Escape")
         app.wait_restored()
-        path = os.path.join(work, "gravado.json")
-        app.open_dialog_from("save_as")
-        app.choose_file(path)
-        e2e.wait_until(lambda: os.path.exists(path), 10, "the macro file")
-        app.wait_restored()
-        with open(path, encoding="utf-8") as f:
-            records = json.load(f)["events"]
+        records = save_recording(app, work)
         times = [r["time"] for r in records if r["type"] in ("key_press", "key_release")]
         typed = [e["time"] for e in key_events(rec)][-len(times):]
         rec_err = [abs((times[i] - times[0]) * 1000.0 - (typed[i] - typed[0])) for i in range(len(times))]

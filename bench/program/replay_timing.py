@@ -27,6 +27,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "e2e", "program"))
 import e2e_test as e2e  # noqa: E402
+import measure  # noqa: E402  (this folder)
 
 LETTERS = "abcdefghijklmnopqrstuvwxyz"
 
@@ -100,11 +101,6 @@ def send(timing, work, steps):
     subprocess.run([timing, "send", script], check=True, timeout=steps[-1][0] + 30)
 
 
-def percentile(values, p):
-    s = sorted(values)
-    return s[min(len(s) - 1, int(round(p / 100.0 * (len(s) - 1))))]
-
-
 def figures(name, recorded, seen):
     """recorded: seconds of each record; seen: the listener's (server ms, steady ns) of each."""
     n = len(recorded)
@@ -116,7 +112,7 @@ def figures(name, recorded, seen):
         size = [abs(e) for e in err]
         drift = (at(seen[-1]) - at(seen[0])) - (recorded[-1] - recorded[0]) * 1000.0
         lines.append(f"  {name:<34} {what:<27} interval error median {statistics.median(size):.3f} ms"
-                     f"  p99 {percentile(size, 99):.3f} ms  max {max(size):.3f} ms;"
+                     f"  p99 {measure.percentile(size, 99):.3f} ms  max {max(size):.3f} ms;"
                      f"  drift {drift:+.1f} ms over {n} records ({drift / (n - 1):+.4f} ms/record)")
     return lines
 
@@ -163,14 +159,8 @@ def main():
                        "the reference to arrive")
         e2e.xdo("key", "Escape")
         app.wait_restored()
-        path = os.path.join(work, "gravado.json")
-        app.open_dialog_from("save_as")
-        app.choose_file(path)
-        e2e.wait_until(lambda: os.path.exists(path), 10, "the macro file")
-        app.wait_restored()
-        with open(path, encoding="utf-8") as f:
-            records = [r for r in json.load(f)["events"]
-                       if r["type"] in ("key_press", "key_release") and r.get("key") in LETTERS]
+        records = [r for r in measure.save_recording(app, work)
+                   if r["type"] in ("key_press", "key_release") and r.get("key") in LETTERS]
         steps = [(r["time"], r["key"], r["type"] == "key_press") for r in records]
         e2e.check([(s[1], s[2]) for s in steps] == [(t[1], t[2]) for t in taps],
                   "the recording differs from the reference typed")

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "ui/palette.h"
+
 class QWidget;
 
 namespace vo {
@@ -25,6 +27,13 @@ public:
     virtual bool file_busy() const = 0;
     // Posts a change of the status line; any thread.
     virtual void set_status(const QString& text, const QString& color) = 0;
+
+    // True, with a status message, while a file is read or written.
+    bool refuse_while_file_busy() {
+        if (!file_busy()) return false;
+        set_status(QStringLiteral("Aguarde: o arquivo ainda está sendo lido ou salvo."), ui::WARN);
+        return true;
+    }
 
     // Shows a box or a dialog. Its event loop goes on running the action pump, which drops its
     // play and record words meanwhile.

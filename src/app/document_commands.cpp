@@ -42,11 +42,7 @@ DocumentCommands::DocumentCommands(CommandHost& host, MacroDocument& document, L
     : host_(host), document_(document), list_(list) {}
 
 bool DocumentCommands::refuse_while_busy(const QString& before) {
-    if (running()) {
-        host_.set_status(QStringLiteral("Aguarde: o arquivo ainda está sendo lido ou salvo."),
-                         WARN);
-        return true;
-    }
+    if (host_.refuse_while_file_busy()) return true;
     if (!host_.busy()) return false;
     host_.set_status(QStringLiteral("Pare a gravação/reprodução antes de %1.").arg(before), WARN);
     return true;

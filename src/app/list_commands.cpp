@@ -42,12 +42,6 @@ std::pair<QString, QString> ListCommands::header_texts() const {
             ContentArea::document_meta(events.size(), events.last_time())};
 }
 
-bool ListCommands::refuse_while_file_busy() {
-    if (!host_.file_busy()) return false;
-    host_.set_status(QStringLiteral("Aguarde: o arquivo ainda está sendo lido ou salvo."), WARN);
-    return true;
-}
-
 MacroDocument::Rows ListCommands::selection() const {
     const ContentArea* content = host_.content_area();
     return content ? content->view()->selected_positions() : MacroDocument::Rows{};
@@ -60,21 +54,21 @@ void ListCommands::show_result() {
 }
 
 void ListCommands::_delete_selected() {
-    if (!host_.content_area() || refuse_while_file_busy()) return;
+    if (!host_.content_area() || host_.refuse_while_file_busy()) return;
     if (document_.erase(selection())) show_result();
 }
 
 void ListCommands::_duplicate() {
     const ContentArea* content = host_.content_area();
     const int idx = content ? content->view()->_selected_idx() : -1;
-    if (idx < 0 || refuse_while_file_busy()) return;
+    if (idx < 0 || host_.refuse_while_file_busy()) return;
     if (document_.duplicate(static_cast<std::size_t>(idx), selection())) show_result();
 }
 
 void ListCommands::_move(int direction) {
     const ContentArea* content = host_.content_area();
     const int idx = content ? content->view()->_selected_idx() : -1;
-    if (idx < 0 || refuse_while_file_busy()) return;
+    if (idx < 0 || host_.refuse_while_file_busy()) return;
     if (document_.move(static_cast<std::size_t>(idx), direction, selection())) show_result();
 }
 
@@ -86,7 +80,7 @@ void ListCommands::_clear_timeline() {
         return;
     }
     const std::size_t n = document_.timeline().size();
-    if (n == 0 || refuse_while_file_busy()) return;
+    if (n == 0 || host_.refuse_while_file_busy()) return;
     if (!host_.prompts().ask_yes_no(
             window, QStringLiteral("Limpar timeline"),
             QStringLiteral("Tem certeza que deseja apagar todos os %1 eventos?").arg(n)))
@@ -111,7 +105,7 @@ void ListCommands::_add_event() {
 }
 
 void ListCommands::_append_event(MacroEvent record) {
-    if (refuse_while_file_busy()) return;
+    if (host_.refuse_while_file_busy()) return;
     document_.append(std::move(record), selection());
     show_result();
 }
@@ -139,7 +133,7 @@ void ListCommands::_edit_selected() {
 }
 
 bool ListCommands::_replace_event(std::size_t idx, MacroEvent record) {
-    if (refuse_while_file_busy()) return false;
+    if (host_.refuse_while_file_busy()) return false;
     if (!document_.replace(idx, std::move(record), selection())) return false;
     show_result();
     return true;
@@ -147,12 +141,12 @@ bool ListCommands::_replace_event(std::size_t idx, MacroEvent record) {
 
 void ListCommands::undo() {
     // The recorder and the player go on with the list they have: it must stay.
-    if (host_.busy() || refuse_while_file_busy()) return;
+    if (host_.busy() || host_.refuse_while_file_busy()) return;
     if (document_.undo()) show_result();
 }
 
 void ListCommands::redo() {
-    if (host_.busy() || refuse_while_file_busy()) return;
+    if (host_.busy() || host_.refuse_while_file_busy()) return;
     if (document_.redo()) show_result();
 }
 

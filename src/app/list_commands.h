@@ -38,8 +38,6 @@ public:
     MacroDocument::Rows selection() const;
 
 private:
-    // True, with a status message, while a file is read or written.
-    bool refuse_while_file_busy();
     // Redraws and selects what the document says the last step left selected.
     void show_result();
 

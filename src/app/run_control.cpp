@@ -60,12 +60,8 @@ void RunControl::toggle_recording() {
 }
 
 void RunControl::_start_recording() {
-    if (app_.file_busy()) {
-        // A recording replaces the document, which the file being read or written belongs to.
-        app_._set_status(QStringLiteral("Aguarde: o arquivo ainda está sendo lido ou salvo."),
-                         WARN);
-        return;
-    }
+    // A recording replaces the document, which the file being read or written belongs to.
+    if (app_.refuse_while_file_busy()) return;
     if (app_.dirty() && app_.events.size() > 0 && !app_.in_box([this] {
             return app_.prompts().ask_yes_no(
                 &app_, QStringLiteral("Substituir macro?"),

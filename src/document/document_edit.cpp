@@ -1,19 +1,10 @@
 #include "document/document_edit.h"
 
 #include <algorithm>
-#include <cmath>
 #include <numeric>
 
 namespace vo {
 namespace {
-
-// Stable order by time; a record without a numeric time sorts last.
-bool earlier(const MacroEvent& a, const MacroEvent& b) {
-    const double ta = a.time(), tb = b.time();
-    if (std::isnan(tb)) return !std::isnan(ta);
-    if (std::isnan(ta)) return false;
-    return ta < tb;
-}
 
 std::size_t json_bytes(const Json& j) {
     std::size_t n = sizeof(Json);
@@ -181,7 +172,7 @@ void DocumentEdit::sort_by_time(EventList& list, std::size_t changed) {
     std::size_t prev = n;
     for (std::size_t i = 0; i < n && others_sorted; ++i) {
         if (i == changed) continue;
-        if (prev != n && earlier(list[i], list[prev])) others_sorted = false;
+        if (prev != n && earlier_in_time(list[i], list[prev])) others_sorted = false;
         prev = i;
     }
     if (others_sorted && changed < n) {
@@ -190,8 +181,8 @@ void DocumentEdit::sort_by_time(EventList& list, std::size_t changed) {
         std::size_t to = 0;
         for (std::size_t i = 0; i < n; ++i) {
             if (i == changed) continue;
-            if (earlier(list[i], list[changed]) ||
-                (i < changed && !earlier(list[changed], list[i])))
+            if (earlier_in_time(list[i], list[changed]) ||
+                (i < changed && !earlier_in_time(list[changed], list[i])))
                 ++to;
         }
         reorder_.from = changed;
@@ -200,7 +191,7 @@ void DocumentEdit::sort_by_time(EventList& list, std::size_t changed) {
         std::vector<std::uint32_t> order(n);
         std::iota(order.begin(), order.end(), 0u);
         std::stable_sort(order.begin(), order.end(), [&list](std::uint32_t a, std::uint32_t b) {
-            return earlier(list[a], list[b]);
+            return earlier_in_time(list[a], list[b]);
         });
         if (!std::is_sorted(order.begin(), order.end())) reorder_.order = std::move(order);
     }

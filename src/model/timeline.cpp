@@ -5,6 +5,14 @@
 
 namespace vo {
 
+bool earlier_in_time(const MacroEvent& a, const MacroEvent& b) {
+    // A record without a numeric time sorts last rather than breaking the ordering.
+    const double ta = a.time(), tb = b.time();
+    if (std::isnan(tb)) return !std::isnan(ta);
+    if (std::isnan(ta)) return false;
+    return ta < tb;
+}
+
 Timeline::Timeline() : list_(std::make_shared<EventList>()) {}
 
 std::size_t Timeline::size() const {
@@ -133,13 +141,7 @@ bool Timeline::replace(std::size_t pos, MacroEvent event) {
 
 void Timeline::sort_by_time() {
     std::lock_guard lock(mutex_);
-    // A record without a numeric time sorts last rather than breaking the ordering.
-    std::stable_sort(list_->begin(), list_->end(), [](const MacroEvent& a, const MacroEvent& b) {
-        const double ta = a.time(), tb = b.time();
-        if (std::isnan(tb)) return !std::isnan(ta);
-        if (std::isnan(ta)) return false;
-        return ta < tb;
-    });
+    std::stable_sort(list_->begin(), list_->end(), earlier_in_time);
 }
 
 }  // namespace vo

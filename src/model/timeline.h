@@ -14,6 +14,10 @@ namespace vo {
 
 using EventList = std::vector<MacroEvent>;
 
+// The order of a sort by time: earlier first; a record without a numeric time after every
+// record that has one. Sorts that keep equal records in place (stable) use it.
+bool earlier_in_time(const MacroEvent& a, const MacroEvent& b);
+
 // The macro being edited, recorded or played: a list of records behind one lock, held through
 // shared ownership. Starting afresh installs a new list rather than emptying the old one, so a
 // playback pass walking the old list keeps it until the pass ends. Positions are 0-based.

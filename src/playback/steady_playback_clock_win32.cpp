@@ -30,10 +30,6 @@ SteadyPlaybackClock::~SteadyPlaybackClock() {
     if (native_->timer) CloseHandle(native_->timer);
 }
 
-PlaybackClock::time_point SteadyPlaybackClock::now() {
-    return std::chrono::steady_clock::now();
-}
-
 void SteadyPlaybackClock::sleep_until(time_point deadline) {
     // The timer takes a relative time in 100 ns units; steady_clock (QueryPerformanceCounter) is
     // read again after each wake-up in case the timer's own clock ran a little fast.
@@ -49,18 +45,6 @@ void SteadyPlaybackClock::sleep_until(time_point deadline) {
             Sleep(static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
         }
     }
-}
-
-void SteadyPlaybackClock::sleep_until_precisely(time_point deadline) {
-    const auto start = now();
-    const auto aim = wake_.aim(start, deadline);
-    if (aim <= start) return;
-    sleep_until(aim);
-    wake_.woke(now());
-}
-
-void SteadyPlaybackClock::took_effect(time_point when) {
-    wake_.took_effect(when);
 }
 
 void SteadyPlaybackClock::begin_playback() {
