@@ -3,39 +3,35 @@
 namespace vo {
 
 void EditHistory::push(DocumentEdit edit) {
-    for (std::size_t b : undone_bytes_) bytes_ -= b;
+    for (const Step& step : undone_) bytes_ -= step.bytes;
     undone_.clear();
-    undone_bytes_.clear();
     ++revision_;
     // The states the dropped steps led to are gone; a new one now has their number.
     if (saved_point_ && *saved_point_ >= revision_) saved_point_.reset();
     const std::size_t b = edit.bytes();
-    done_.push_back(std::move(edit));
-    done_bytes_.push_back(b);
+    done_.push_back({std::move(edit), b});
     bytes_ += b;
     trim();
 }
 
+template <typename From, typename To>
+void EditHistory::move_last(From& from, To& to) {
+    Step step = std::move(from.back());
+    from.pop_back();
+    bytes_ -= step.bytes;
+    step.bytes = step.edit.bytes();
+    bytes_ += step.bytes;
+    to.push_back(std::move(step));
+}
+
 void EditHistory::undone() {
-    const std::size_t old = done_bytes_.back();
-    undone_.push_back(std::move(done_.back()));
-    done_.pop_back();
-    done_bytes_.pop_back();
-    const std::size_t now = undone_.back().bytes();
-    undone_bytes_.push_back(now);
-    bytes_ = bytes_ - old + now;
+    move_last(done_, undone_);
     --revision_;
     trim();
 }
 
 void EditHistory::redone() {
-    const std::size_t old = undone_bytes_.back();
-    done_.push_back(std::move(undone_.back()));
-    undone_.pop_back();
-    undone_bytes_.pop_back();
-    const std::size_t now = done_.back().bytes();
-    done_bytes_.push_back(now);
-    bytes_ = bytes_ - old + now;
+    move_last(undone_, done_);
     ++revision_;
     trim();
 }
@@ -43,15 +39,9 @@ void EditHistory::redone() {
 void EditHistory::trim() {
     // Oldest first: the bottom of the undo stack, then the far end of the redo stack.
     while (bytes_ > budget_ && steps() > 0) {
-        if (!done_.empty()) {
-            bytes_ -= done_bytes_.front();
-            done_.pop_front();
-            done_bytes_.pop_front();
-        } else {
-            bytes_ -= undone_bytes_.front();
-            undone_.erase(undone_.begin());
-            undone_bytes_.erase(undone_bytes_.begin());
-        }
+        auto& from = done_.empty() ? undone_ : done_;
+        bytes_ -= from.front().bytes;
+        from.pop_front();
     }
 }
 

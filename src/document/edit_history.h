@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
-#include <vector>
 
 #include "document/document_edit.h"
 
@@ -26,8 +25,8 @@ public:
     bool can_undo() const { return !done_.empty(); }
     bool can_redo() const { return !undone_.empty(); }
     // The step an undo reverts, or a redo applies again; null when there is none.
-    DocumentEdit* next_undo() { return done_.empty() ? nullptr : &done_.back(); }
-    DocumentEdit* next_redo() { return undone_.empty() ? nullptr : &undone_.back(); }
+    DocumentEdit* next_undo() { return done_.empty() ? nullptr : &done_.back().edit; }
+    DocumentEdit* next_redo() { return undone_.empty() ? nullptr : &undone_.back().edit; }
     // Moves that step across once it has been reverted or applied.
     void undone();
     void redone();
@@ -42,13 +41,19 @@ public:
     std::size_t steps() const { return done_.size() + undone_.size(); }
 
 private:
+    // A step with the memory it held when it last moved.
+    struct Step {
+        DocumentEdit edit;
+        std::size_t bytes;
+    };
+    // Moves the last step of `from` to the end of `to`, counting what it holds now.
+    template <typename From, typename To>
+    void move_last(From& from, To& to);
     void trim();
 
     std::size_t budget_;
-    std::deque<DocumentEdit> done_;
-    std::vector<DocumentEdit> undone_;
-    std::deque<std::size_t> done_bytes_;
-    std::vector<std::size_t> undone_bytes_;
+    std::deque<Step> done_;
+    std::deque<Step> undone_;
     std::size_t bytes_ = 0;
     std::uint64_t revision_ = 0;
     std::optional<std::uint64_t> saved_point_ = 0;
