@@ -130,9 +130,10 @@ void Player::run_passes(std::int64_t loops, bool infinite, double speed, double 
         double last_t = 0.0;
         // The list installed now; one installed later is picked up by the next pass.
         const Timeline::ListRef list = timeline_.current();
-        // Each record is due its delay after the previous one was replayed. The moment is taken
-        // as the synthesiser returns, so the report and the next record's copy below cost the
-        // replay no time.
+        // Each record is due its delay after the previous one was replayed: the moment its input
+        // went out to the system. What follows (the write returning, the report, the next
+        // record's copy) costs the replay no time; a late wake-up or a slow lookup before the
+        // input goes out is not made up.
         auto replayed_at = clock_.now();
         std::size_t idx = 0;
         for (;; ++idx) {
@@ -155,9 +156,11 @@ void Player::run_passes(std::int64_t loops, bool infinite, double speed, double 
             const auto started = clock_.now();
             dispatcher_._dispatch(*record);
             replayed_at = clock_.now();
-            // How late its input went out teaches the clock how far ahead to set its timer.
-            if (const auto sent = dispatcher_.last_sent(); sent && *sent >= started)
+            if (const auto sent = dispatcher_.last_sent(); sent && *sent >= started) {
+                replayed_at = *sent;
+                // How late it went out teaches the clock how far ahead to set its timer.
                 clock_.took_effect(*sent);
+            }
             observer_.on_record_replayed(idx + 1, total, label);
         }
         if (stop_flag_.load()) break;

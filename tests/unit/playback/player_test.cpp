@@ -121,37 +121,42 @@ TEST_F(PlayerTest, AnEarlierTimeReplaysAtOnceAndBecomesTheNewReference) {
     EXPECT_NEAR(times[2], 1.5, eps);
 }
 
-// Each record is due its delay after the previous one was replayed: time the synthesiser takes
-// is not made up, while the player's own work after a replay (the report, reading the next
-// record) is no part of the delay.
-TEST(PlayerTiming, EachRecordIsDueItsDelayAfterThePreviousReplayEnded) {
+// Each record is due its delay after the previous one was replayed, the moment its input went
+// out: time the synthesiser takes before that is not made up, while what follows (the call
+// returning, the report, reading the next record) is no part of the delay.
+TEST(PlayerTiming, EachRecordIsDueItsDelayAfterThePreviousRecordsInputWentOut) {
     struct Case {
-        double synth_s, report_s;
-        std::vector<double> starts;  // when each record's replay began
+        double before_s, after_s, report_s;
+        std::vector<double> sent;  // when each record's input went out
     };
     const std::vector<Case> cases{
-        {0.0, 0.0, {1.0, 2.0, 3.0}},
-        {0.25, 0.0, {1.0, 2.25, 3.5}},
-        {0.0, 0.4, {1.0, 2.0, 3.0}},
-        {0.25, 0.4, {1.0, 2.25, 3.5}},
+        {0.0, 0.0, 0.0, {1.0, 2.0, 3.0}},    {0.25, 0.0, 0.0, {1.25, 2.5, 3.75}},
+        {0.0, 0.25, 0.0, {1.0, 2.0, 3.0}},   {0.0, 0.0, 0.4, {1.0, 2.0, 3.0}},
+        {0.25, 0.3, 0.4, {1.25, 2.5, 3.75}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "synth " << c.synth_s << " s, report " << c.report_s);
+        SCOPED_TRACE(::testing::Message() << "before " << c.before_s << " s, after " << c.after_s
+                                          << " s, report " << c.report_s);
         VirtualClock clock;
         const auto span = [](double s) {
             return std::chrono::duration_cast<PlaybackClock::duration>(
                 std::chrono::duration<double>(s));
         };
         struct SlowSynth : testing::FakeSynthesizer {
-            SlowSynth(VirtualClock& clock, PlaybackClock::duration takes)
-                : FakeSynthesizer([&clock] { return clock.now(); }), clock(clock), takes(takes) {}
+            SlowSynth(VirtualClock& clock, PlaybackClock::duration before,
+                      PlaybackClock::duration after)
+                : FakeSynthesizer([&clock] { return clock.now(); }),
+                  clock(clock),
+                  before(before),
+                  after(after) {}
             void move_pointer(int x, int y) override {
+                clock.sleep_for(before);
                 FakeSynthesizer::move_pointer(x, y);
-                clock.sleep_for(takes);
+                clock.sleep_for(after);
             }
             VirtualClock& clock;
-            PlaybackClock::duration takes;
-        } synth(clock, span(c.synth_s));
+            PlaybackClock::duration before, after;
+        } synth(clock, span(c.before_s), span(c.after_s));
         struct SlowObserver : PlaybackObserver {
             SlowObserver(VirtualClock& clock, PlaybackClock::duration takes)
                 : clock(clock), takes(takes) {}
@@ -168,11 +173,11 @@ TEST(PlayerTiming, EachRecordIsDueItsDelayAfterThePreviousReplayEnded) {
         Player player(timeline, synth, observer, clock);
         ASSERT_TRUE(player.start({1, false, 1.0, 0.0}));
         player.join();
-        std::vector<double> starts;
+        std::vector<double> sent;
         for (const auto& call : synth.calls())
-            starts.push_back(VirtualClock::seconds_since_origin(call.when));
-        ASSERT_EQ(starts.size(), c.starts.size());
-        for (std::size_t k = 0; k < starts.size(); ++k) EXPECT_NEAR(starts[k], c.starts[k], eps);
+            sent.push_back(VirtualClock::seconds_since_origin(call.when));
+        ASSERT_EQ(sent.size(), c.sent.size());
+        for (std::size_t k = 0; k < sent.size(); ++k) EXPECT_NEAR(sent[k], c.sent[k], eps);
     }
 }
 
