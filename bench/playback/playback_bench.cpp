@@ -1,6 +1,6 @@
 // Replays a long timeline and prints how late each record is against its due moment under the
-// player's timing model (each record is due its delay ÷ speed after the previous one finished
-// replaying; the first, its time ÷ speed after the pass start), and how far the whole pass
+// player's timing model (each record is due its delay ÷ speed after the previous one's input
+// went out; the first, its time ÷ speed after the pass start), and how far the whole pass
 // drifts from its recorded length ÷ speed, and how much processor time the playback thread used.
 //
 //   vo_playback_bench [--records N] [--speed S] [--mode fake|x11|both] [--seed N]
@@ -161,14 +161,14 @@ Figures summarise(std::vector<double> values) {
     return {at(0.5), at(0.99), values.back()};
 }
 
-// Each record's due moment under the timing model, from the moments the player finished the
-// previous record.
+// Each record's due moment under the timing model, from the moments the previous record's input
+// went out.
 std::vector<SteadyClock::time_point> due_moments(const EventList& list, double speed,
                                                  const StampingObserver& observer) {
     std::vector<SteadyClock::time_point> due(list.size());
     double last_t = 0.0;
     for (std::size_t k = 0; k < list.size(); ++k) {
-        const auto base = k == 0 ? observer.pass_start() : observer.done()[k - 1];
+        const auto base = k == 0 ? observer.pass_start() : observer.sent()[k - 1];
         const double delay = std::max(0.0, (list[k].time() - last_t) / speed);
         due[k] = base + std::chrono::duration_cast<SteadyClock::duration>(
                             std::chrono::duration<double>(delay));
@@ -218,8 +218,8 @@ void print_run(const char* what, const EventList& list, double speed, const RunR
     const double length = list.back().time() / speed;
     const double drift = ms(run.first_calls.back() - run.pass_start) - length * 1000.0;
     report(what, late, drift, length, list.size());
-    // The drift is the sum of the lateness and of the replay times, which the timing model does
-    // not make up.
+    // The drift is the sum of the lateness up to each hand-over, which the timing model does not
+    // make up; the replay time after it is not part of the next delay.
     std::vector<double> replay_ms;
     double replay_total = 0;
     for (std::size_t k = 0; k < list.size(); ++k) {
