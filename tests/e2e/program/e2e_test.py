@@ -220,8 +220,18 @@ class App:
                           "the main window to be minimised")
 
     def wait_restored(self, timeout=8):
-        return wait_until(lambda: (w := self.main()) and is_shown(w) and w, timeout,
-                          "the main window to come back")
+        wait_until(lambda: (w := self.main()) and is_shown(w) and w, timeout,
+                   "the main window to come back")
+        # The window manager animates the way back from the task bar: the window is shown, but
+        # in passing places, for a moment. Clicks need it where it stays.
+        last = [None]
+
+        def settled():
+            w = self.main()
+            here = w and is_shown(w) and (w["x"], w["y"], w["width"], w["height"])
+            still, last[0] = here and here == last[0], here
+            return still and w
+        return wait_until(settled, timeout, "the main window to settle", interval=0.1)
 
     def floating_bar(self):
         for w in self.windows():
