@@ -145,6 +145,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "loaded %zu of %zu events\n", loaded.size(), n);
         return 1;
     }
+    // One load is at the mercy of the machine's other work: both sides are compared on the
+    // median of five.
+    std::vector<double> loads{load_s};
+    while (loads.size() < 5) {
+        start = Clock::now();
+        const vo::EventList reloaded = vo::read_macro_file(file);
+        loads.push_back(seconds_since(start));
+    }
+    std::sort(loads.begin(), loads.end());
+    const double load_median = loads[loads.size() / 2];
 
     std::string text = vo::read_file_bytes(file);
     start = Clock::now();
@@ -159,7 +169,8 @@ int main(int argc, char** argv) {
 
     std::printf("file: %s, %.1f MB, %zu events\n", file.string().c_str(),
                 static_cast<double>(size) / 1e6, n);
-    std::printf("load (simdjson reader):   %.3f s\n", load_s);
+    std::printf("load (simdjson reader):   median %.3f s  min %.3f s  (5 runs)\n", load_median,
+                loads.front());
     std::printf("load (SAX reader):        %.3f s\n", sax_s);
     std::printf("save (text + write):      %.3f s  (text alone %.3f s)\n", save_s, text_s);
     std::printf("memory per loaded event:  %.1f bytes (allocator), %.1f bytes (RSS growth)\n",
@@ -169,11 +180,14 @@ int main(int argc, char** argv) {
     const fs::path script = dir / "bench.py";
     {
         std::ofstream py(script);
-        py << "import json, sys, time\n"
-              "t = time.perf_counter()\n"
-              "with open(sys.argv[1], encoding='utf-8') as f:\n"
-              "    d = json.load(f)\n"
-              "load = time.perf_counter() - t\n"
+        py << "import json, statistics, sys, time\n"
+              "loads = []\n"
+              "for _ in range(5):\n"
+              "    t = time.perf_counter()\n"
+              "    with open(sys.argv[1], encoding='utf-8') as f:\n"
+              "        d = json.load(f)\n"
+              "    loads.append(time.perf_counter() - t)\n"
+              "load = statistics.median(loads)\n"
               "t = time.perf_counter()\n"
               "with open(sys.argv[2], 'w', encoding='utf-8') as f:\n"
               "    json.dump(d, f, indent=2, ensure_ascii=False)\n"
@@ -188,8 +202,8 @@ int main(int argc, char** argv) {
         double py_load = 0, py_save = 0;
         result >> py_load >> py_save;
         const bool same = vo::read_file_bytes(dir / "python.json") == again;
-        std::printf("python3 json.load:        %.3f s  (%.1fx slower)\n", py_load,
-                    py_load / load_s);
+        std::printf("python3 json.load:        median %.3f s  (%.1fx slower)\n", py_load,
+                    py_load / load_median);
         std::printf("python3 json.dump:        %.3f s  (%.1fx slower)\n", py_save,
                     py_save / save_s);
         std::printf("python3 wrote the same bytes: %s\n", same ? "yes" : "NO");
