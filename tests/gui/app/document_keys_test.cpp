@@ -135,7 +135,8 @@ public:
     }
     EventDialog* dialog() { return app->findChild<EventDialog*>(); }
     void close_dialog() {
-        if (EventDialog* d = dialog()) d->findChild<QPushButton*>(QStringLiteral("btn_cancel"))->click();
+        if (EventDialog* d = dialog())
+            d->findChild<QPushButton*>(QStringLiteral("btn_cancel"))->click();
         QCoreApplication::processEvents();
     }
 
@@ -240,9 +241,10 @@ const std::vector<Command>& list_commands() {
          [](DocumentKeys& t) {
              std::vector<std::string> saved;
              for (std::size_t i = 0; i < 5; ++i)
-                 saved.push_back(MacroEvent::move(0.25 * static_cast<double>(i), static_cast<int>(i), 0)
-                                     .to_json()
-                                     .dump());
+                 saved.push_back(
+                     MacroEvent::move(0.25 * static_cast<double>(i), static_cast<int>(i), 0)
+                         .to_json()
+                         .dump());
              EXPECT_EQ(t.records(), saved);
              EXPECT_EQ(t.selected(), (Rows{1, 3}));
              EXPECT_FALSE(t.app->dirty());  // back at the saved state
@@ -291,7 +293,9 @@ const std::vector<Command>& list_commands() {
              t.close_dialog();
          }},
         {"select_all", Qt::CTRL | Qt::Key_A, "Selecionar tudo", nothing,
-         [](DocumentKeys& t) { EXPECT_EQ(t.selected(), (Rows{0, 1, 2, 3, 4})); }},
+         [](DocumentKeys& t) {
+             EXPECT_EQ(t.selected(), (Rows{0, 1, 2, 3, 4}));
+         }},
         {"clear", Qt::Key_unknown, "Limpar timeline",
          [](DocumentKeys& t) { t.h.prompts->yes_no_answers.push_back(true); },
          [](DocumentKeys& t) {
@@ -462,14 +466,15 @@ TEST_P(KeyWhileBusy, DoesNothing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeyWhileBusy,
-    ::testing::Combine(::testing::ValuesIn(with_key()),
-                       ::testing::Values(Activity::Recording, Activity::Playback)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) == Activity::Recording ? "_recording" : "_playback");
-    });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyWhileBusy,
+                         ::testing::Combine(::testing::ValuesIn(with_key()),
+                                            ::testing::Values(Activity::Recording,
+                                                              Activity::Playback)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == Activity::Recording ? "_recording"
+                                                                                    : "_playback");
+                         });
 
 // In a text field the editing keys belong to the field.
 TEST_F(DocumentKeys, InATextFieldCtrlZAndCtrlAActOnTheField) {
@@ -550,39 +555,40 @@ TEST_P(UndoAfterReplacement, UndoesTheReplacementNotAnOlderEdit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replacements, UndoAfterReplacement,
-    ::testing::Values(
-        Replacement{"open",
-                    [](DocumentKeys& t) {
-                        t.write_file("novo.json", 4);
-                        t.h.prompts->yes_no_answers.push_back(true);
-                        t.h.prompts->open_answers.push_back(qpath(t.h.file("novo.json")));
-                        t.press(Qt::CTRL | Qt::Key_O);
-                        ASSERT_TRUE(t.h.wait_files());
-                        ASSERT_EQ(t.app->events.size(), 4u);
-                    }},
-        Replacement{"new",
-                    [](DocumentKeys& t) {
-                        t.h.prompts->yes_no_answers.push_back(true);
-                        t.press(Qt::CTRL | Qt::Key_N);
-                        ASSERT_EQ(t.app->events.size(), 0u);
-                    }},
-        Replacement{"recording",
-                    [](DocumentKeys& t) {
-                        t.h.prompts->yes_no_answers.push_back(true);  // "Substituir macro?"
-                        t.app->_start_recording();
-                        ASSERT_TRUE(t.app->is_recording());
-                        for (int i = 0; i < 2; ++i)
-                            ASSERT_TRUE(t.h.recording_mouse()->emit_click(
-                                50 + i, 60, "left", i == 0, vo::testing::Clock::now()));
-                        // Undo and redo from any path do nothing while it runs.
-                        const auto recorded = t.records();
-                        t.app->undo();
-                        t.app->redo();
-                        EXPECT_EQ(t.records(), recorded);
-                        EXPECT_TRUE(t.app->is_recording());
-                        t.app->_stop_recording();
-                        ASSERT_EQ(t.app->events.size(), 2u);
-                    }}),
+    ::testing::Values(Replacement{"open",
+                                  [](DocumentKeys& t) {
+                                      t.write_file("novo.json", 4);
+                                      t.h.prompts->yes_no_answers.push_back(true);
+                                      t.h.prompts->open_answers.push_back(
+                                          qpath(t.h.file("novo.json")));
+                                      t.press(Qt::CTRL | Qt::Key_O);
+                                      ASSERT_TRUE(t.h.wait_files());
+                                      ASSERT_EQ(t.app->events.size(), 4u);
+                                  }},
+                      Replacement{"new",
+                                  [](DocumentKeys& t) {
+                                      t.h.prompts->yes_no_answers.push_back(true);
+                                      t.press(Qt::CTRL | Qt::Key_N);
+                                      ASSERT_EQ(t.app->events.size(), 0u);
+                                  }},
+                      Replacement{
+                          "recording",
+                          [](DocumentKeys& t) {
+                              t.h.prompts->yes_no_answers.push_back(true);  // "Substituir macro?"
+                              t.app->_start_recording();
+                              ASSERT_TRUE(t.app->is_recording());
+                              for (int i = 0; i < 2; ++i)
+                                  ASSERT_TRUE(t.h.recording_mouse()->emit_click(
+                                      50 + i, 60, "left", i == 0, vo::testing::Clock::now()));
+                              // Undo and redo from any path do nothing while it runs.
+                              const auto recorded = t.records();
+                              t.app->undo();
+                              t.app->redo();
+                              EXPECT_EQ(t.records(), recorded);
+                              EXPECT_TRUE(t.app->is_recording());
+                              t.app->_stop_recording();
+                              ASSERT_EQ(t.app->events.size(), 2u);
+                          }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A failed save moves neither the dirty flag nor the saved point: undoing the edit still makes
@@ -678,7 +684,8 @@ TEST_P(MenuStates, EntriesShowTheirKeysAndApplyAsTheyDoNow) {
 INSTANTIATE_TEST_SUITE_P(
     States, MenuStates,
     ::testing::Values(
-        MenuState{"nothing_selected_no_history", nothing,
+        MenuState{"nothing_selected_no_history",
+                  nothing,
                   {true, false, false, false, false, false, true, false, false, true}},
         MenuState{"a_row_selected_after_an_edit",
                   [](DocumentKeys& t) {
@@ -720,12 +727,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DocumentKeys, AfterTheMenuHasGoneEveryKeyWorksAgain) {
     fill(3);
     focus_list();
-    QMenu* menu = open_menu();
+    QPointer<QMenu> menu = open_menu();
     ASSERT_TRUE(menu);
     ASSERT_FALSE(entry(menu, QStringLiteral("Duplicar evento"))->isEnabled());
     QTest::keyClick(menu, Qt::Key_Escape);
-    QCoreApplication::processEvents();
-    ASSERT_FALSE(menu->isVisible());
+    // Under Wine the menu goes a moment later (and is deleted once closed).
+    ASSERT_TRUE(QTest::qWaitFor([&menu] { return !menu || !menu->isVisible(); }, 5000));
 
     view->select_rows({1});
     focus_list();
@@ -742,8 +749,8 @@ TEST_F(DocumentKeys, ADroppedMacroFileOpensAsAbrirOpensIt) {
     drop(urls({QUrl::fromLocalFile(qpath(h.file("solto.json")))}));
     EXPECT_EQ(status_text(*app), QStringLiteral("Carregado: solto.json  (3 eventos)"));
     EXPECT_EQ(status_color(*app), vo::ui::ACCENT);
-    EXPECT_EQ(header(), std::make_pair(QStringLiteral("solto.json"),
-                                       QStringLiteral("3 eventos • 0.00 s")));
+    EXPECT_EQ(header(),
+              std::make_pair(QStringLiteral("solto.json"), QStringLiteral("3 eventos • 0.00 s")));
     EXPECT_EQ(records(), json_of(moves(3)));
     EXPECT_EQ(app->content->model()->rowCount(), 3);
     EXPECT_EQ(app->current_file(), h.file("solto.json"));
@@ -864,7 +871,8 @@ TEST_P(OpenOfAnySize, KeepsTheWindowAliveRefusesEditsAndEndsTheSame) {
         press(key);
     app->_append_event(MacroEvent::move(0.1, 9, 9));
     h.prompts->yes_no_answers.push_back(true);  // would be asked before a recording
-    ASSERT_TRUE(h.hotkeys()->emit_key_press(Key::special(SpecialKey::F8), vo::testing::Clock::now()));
+    ASSERT_TRUE(
+        h.hotkeys()->emit_key_press(Key::special(SpecialKey::F8), vo::testing::Clock::now()));
     app->process_queue();
     EXPECT_FALSE(app->is_recording());
     EXPECT_EQ(records(), before);
