@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "app/main_window.h"
 #include "fake_input.h"
@@ -80,7 +81,7 @@ struct Window {
 
 // Rows 400,000 on as one block, or every tenth row (one range each, as Ctrl-clicks make them).
 MacroDocument::Rows selection(bool scattered) {
-    MacroDocument::Rows rows;
+    std::vector<std::size_t> rows;
     for (std::size_t r = 0; r < SELECTED; ++r) rows.push_back(scattered ? r * 10 : 400'000 + r);
     return rows;
 }

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/main_window.h"
 #include "fake_input.h"
@@ -115,7 +116,7 @@ int main(int argc, char** argv) {
     measure("show the list", [&] { app->_refresh_list(); });
     measure("scroll to the end", [&] { view->scrollToBottom(); });
     measure("select 1,000,000 rows", [&] {
-        MacroDocument::Rows rows;
+        std::vector<std::size_t> rows;
         rows.reserve(1'000'000);
         for (std::size_t r = 0; r < 1'000'000 && r < n; ++r) rows.push_back(n / 2 + r - 500'000);
         view->select_rows(rows);

@@ -44,7 +44,7 @@ std::pair<QString, QString> ListCommands::header_texts() const {
 
 MacroDocument::Rows ListCommands::selection() const {
     const ContentArea* content = host_.content_area();
-    return content ? content->view()->selected_positions() : MacroDocument::Rows{};
+    return content ? content->view()->selected_rows() : MacroDocument::Rows{};
 }
 
 void ListCommands::show_result() {

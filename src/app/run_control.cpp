@@ -73,7 +73,7 @@ void RunControl::_start_recording() {
     // Something may have started while the question was open.
     if (is_recording() || is_playing() || app_.file_busy()) return;
     const auto selected =
-        app_.content ? app_.content->view()->selected_positions() : MacroDocument::Rows{};
+        app_.content ? app_.content->view()->selected_rows() : MacroDocument::Rows{};
     try {
         app_.document.recording_started(
             recorder_.start(app_.opt_record_move.get(), app_.opt_record_scroll.get()), selected);

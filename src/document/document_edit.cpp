@@ -1,7 +1,10 @@
 #include "document/document_edit.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
+
+#include "document/record_shifter.h"
 
 namespace vo {
 namespace {
@@ -36,6 +39,9 @@ std::size_t list_bytes(const EventList& list) {
 MacroEvent placeholder() {
     return MacroEvent::move(0.0, 0, 0);
 }
+
+// A fresh buffer this big has its pages mapped in on several threads before it is filled.
+constexpr std::size_t kTouchBytes = std::size_t{8} << 20;
 
 }  // namespace
 
@@ -77,19 +83,12 @@ DocumentEdit DocumentEdit::replacement(std::shared_ptr<EventList> list, bool wit
 
 bool DocumentEdit::apply(EventList& list) {
     switch (kind_) {
-        case Kind::Remove: {
-            // A selection comes sorted: sorting a million positions again costs a stall.
-            if (!std::is_sorted(positions_.begin(), positions_.end()))
-                std::sort(positions_.begin(), positions_.end());
-            positions_.erase(std::unique(positions_.begin(), positions_.end()), positions_.end());
-            positions_.erase(std::lower_bound(positions_.begin(), positions_.end(), list.size()),
-                             positions_.end());
+        case Kind::Remove:
+            positions_.clip(list.size());
             take_out(list);
             break;
-        }
         case Kind::Insert:
-            if (!positions_.empty() && positions_.back() >= list.size() + positions_.size())
-                return false;
+            if (positions_.back_end() > list.size() + records_.size()) return false;
             put_back(list);
             break;
         case Kind::Swap:
@@ -127,22 +126,27 @@ void DocumentEdit::revert(EventList& list) {
     }
 }
 
-// Moves the records at positions_ into records_, closing the gaps in one pass.
+// Moves the records at positions_ into records_, then closes the gaps run by run.
 void DocumentEdit::take_out(EventList& list) {
+    const std::size_t k = positions_.count();
     records_.clear();
-    records_.reserve(positions_.size());
-    std::size_t out = 0;
-    auto next = positions_.begin();
-    for (std::size_t in = 0; in < list.size(); ++in) {
-        if (next != positions_.end() && *next == in) {
-            records_.push_back(std::move(list[in]));
-            ++next;
-            continue;
-        }
-        if (out != in) list[out] = std::move(list[in]);
-        ++out;
+    records_.reserve(k);
+    if (k * sizeof(MacroEvent) >= kTouchBytes)
+        RecordShifter::touch(records_.data(), k * sizeof(MacroEvent));
+    const auto at = [&list](std::size_t i) {
+        return list.begin() + static_cast<std::ptrdiff_t>(i);
+    };
+    for (const auto& run : positions_.ranges())
+        records_.insert(records_.end(), std::make_move_iterator(at(run.first)),
+                        std::make_move_iterator(at(run.last)));
+    const auto& runs = positions_.ranges();
+    std::size_t out = positions_.front();
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const std::size_t kept_end = i + 1 < runs.size() ? runs[i + 1].first : list.size();
+        RecordShifter::shift(list, runs[i].last, kept_end, out);
+        out += kept_end - runs[i].last;
     }
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(out), list.end());
+    list.erase(at(out), list.end());
 }
 
 // Puts records_ back so that they stand at positions_, moving the rest up from the back.
@@ -152,12 +156,20 @@ void DocumentEdit::put_back(EventList& list) {
     // Grown as push_back grows it: reserving exactly k more would copy the whole list at
     // every single insert.
     for (std::size_t i = 0; i < k; ++i) list.push_back(placeholder());
-    std::size_t src = old_size;  // one past the next record to move
-    std::size_t dst = old_size + k;
-    for (std::size_t i = k; i-- > 0;) {
-        const std::size_t at = positions_[i];
-        while (dst > at + 1) list[--dst] = std::move(list[--src]);
-        list[--dst] = std::move(records_[i]);
+    const auto& runs = positions_.ranges();
+    // The kept records between the runs move up by the number of records put back before them.
+    std::size_t end = old_size;  // one past the kept records still to move
+    std::size_t before = k;
+    for (std::size_t i = runs.size(); i-- > 0;) {
+        before -= runs[i].size();
+        const std::size_t kept_begin = runs[i].last - before - runs[i].size();
+        RecordShifter::shift(list, kept_begin, end, kept_begin + before + runs[i].size());
+        end = kept_begin;
+    }
+    std::size_t next = 0;
+    for (const auto& run : runs) {
+        RecordShifter::move_across(records_, next, list, run.first, run.size());
+        next += run.size();
     }
     records_.clear();
     records_.shrink_to_fit();
@@ -223,10 +235,9 @@ void DocumentEdit::reorder(EventList& list, bool forward) const {
 }
 
 std::size_t DocumentEdit::bytes() const {
-    std::size_t n =
-        sizeof(DocumentEdit) + positions_.capacity() * sizeof(std::size_t) +
-        reorder_.order.capacity() * sizeof(std::uint32_t) +
-        (selection_before.capacity() + selection_after.capacity()) * sizeof(std::size_t);
+    std::size_t n = sizeof(DocumentEdit) + positions_.capacity_bytes() +
+                    reorder_.order.capacity() * sizeof(std::uint32_t) +
+                    selection_before.capacity_bytes() + selection_after.capacity_bytes();
     n += list_bytes(records_);
     if (list_) n += list_bytes(*list_);
     return n;

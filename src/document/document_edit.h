@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "document/row_ranges.h"
 #include "model/timeline.h"
 
 namespace vo {
@@ -18,12 +19,11 @@ namespace vo {
 // objects that left, members and their order included.
 class DocumentEdit {
 public:
-    using Rows = std::vector<std::size_t>;
+    using Rows = RowRanges;
 
-    // Records taken out at these positions (ascending, duplicates and positions past the end
-    // dropped when applied).
+    // Records taken out at these positions (those past the end dropped when applied).
     static DocumentEdit removal(Rows positions);
-    // Records put in so that they stand at these ascending positions afterwards.
+    // Records put in so that they stand at these positions afterwards.
     static DocumentEdit insertion(Rows positions, EventList records);
     static DocumentEdit swap(std::size_t a, std::size_t b);
     // Record pos exchanged with `record`.
@@ -56,6 +56,7 @@ public:
 
     // Memory held, roughly: the held records, lists, positions and order.
     std::size_t bytes() const;
+    std::size_t held_records() const { return records_.size(); }
 
 private:
     enum class Kind { Remove, Insert, Swap, Exchange, List };

@@ -33,13 +33,9 @@ bool MacroDocument::replace(std::size_t pos, MacroEvent record, Rows selected) {
 }
 
 bool MacroDocument::erase(Rows positions) {
-    if (!std::is_sorted(positions.begin(), positions.end()))
-        std::sort(positions.begin(), positions.end());
-    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-    positions.erase(std::lower_bound(positions.begin(), positions.end(), timeline_.size()),
-                    positions.end());
+    positions.clip(timeline_.size());
     if (positions.empty()) return false;
-    Rows selected = positions;
+    Rows selected = positions;  // a few runs, however many rows
     return commit(DocumentEdit::removal(std::move(positions)), std::move(selected), {});
 }
 
@@ -80,7 +76,7 @@ void MacroDocument::start_new(Rows selected) {
 void MacroDocument::replace_list(DocumentEdit edit, Rows selected, bool saved) {
     swap_list(edit);
     edit.selection_before = std::move(selected);
-    selection_.clear();
+    selection_ = {};
     history_.push(std::move(edit));
     if (saved) history_.mark_saved();
 }
@@ -105,7 +101,7 @@ void MacroDocument::recording_finished() {
     if (!pending_recording_) return;
     DocumentEdit edit = std::move(*pending_recording_);
     pending_recording_.reset();
-    selection_.clear();
+    selection_ = {};
     history_.push(std::move(edit));
 }
 

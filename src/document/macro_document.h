@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/edit_history.h"
+#include "document/row_ranges.h"
 #include "model/timeline.h"
 
 namespace vo {
@@ -16,11 +17,11 @@ namespace vo {
 // through here, so each one can be undone and redone: the same records come back, with the
 // selection they were edited from and the saved state they had.
 //
-// Selections are ascending row positions. Each edit takes the selection it was made from and
-// keeps the one the window shows after it; undo() and redo() give back the one to show.
+// Selections are sets of row positions, held as runs. Each edit takes the selection it was made
+// from and keeps the one the window shows after it; undo() and redo() give back the one to show.
 class MacroDocument {
 public:
-    using Rows = std::vector<std::size_t>;
+    using Rows = RowRanges;
 
     explicit MacroDocument(std::size_t history_budget = EditHistory::kDefaultBudget);
     MacroDocument(const MacroDocument&) = delete;
@@ -36,8 +37,8 @@ public:
     void append(MacroEvent record, Rows selected = {});
     // Replaces record pos and sorts by time (stable).
     bool replace(std::size_t pos, MacroEvent record, Rows selected = {});
-    // Deletes the records at these positions (duplicates and positions past the end ignored);
-    // false when none of them exists.
+    // Deletes the records at these positions (positions past the end ignored); false when none
+    // of them exists. They are the selection the delete was made from.
     bool erase(Rows positions);
     // Inserts a copy of record pos after it; the copy is selected afterwards.
     bool duplicate(std::size_t pos, Rows selected = {});

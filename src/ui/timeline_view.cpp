@@ -110,24 +110,20 @@ bool TimelineView::viewportEvent(QEvent* event) {
     return QTableView::viewportEvent(event);
 }
 
-std::vector<std::size_t> TimelineView::selected_positions() const {
-    std::vector<std::size_t> out;
+RowRanges TimelineView::selected_rows() const {
+    RowRanges out;
     const QItemSelectionModel* sm = selectionModel();
     if (!sm) return out;
-    const QItemSelection selection = sm->selection();
-    std::size_t total = 0;
-    for (const QItemSelectionRange& range : selection)
-        if (range.isValid()) total += static_cast<std::size_t>(range.height());
-    out.reserve(total);
-    for (const QItemSelectionRange& range : selection) {
-        if (!range.isValid()) continue;
-        for (int r = range.top(); r <= range.bottom(); ++r)
-            out.push_back(static_cast<std::size_t>(r));
-    }
-    // Ranges come in the order they were made and may touch the same row in several columns.
-    if (!std::is_sorted(out.begin(), out.end())) std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+    // Ranges come in the order they were made and may cover the same row in several columns.
+    for (const QItemSelectionRange& range : sm->selection())
+        if (range.isValid())
+            out.add(static_cast<std::size_t>(range.top()),
+                    static_cast<std::size_t>(range.bottom()) + 1);
     return out;
+}
+
+std::vector<std::size_t> TimelineView::selected_positions() const {
+    return selected_rows().rows();
 }
 
 int TimelineView::_selected_idx() const {
@@ -151,19 +147,17 @@ void TimelineView::select_row(int row) {
     scrollTo(index);
 }
 
-void TimelineView::select_rows(const std::vector<std::size_t>& rows) {
+void TimelineView::select_rows(const RowRanges& rows) {
     QItemSelectionModel* sm = selectionModel();
     if (!sm || !model()) return;
-    const int count = model()->rowCount();
+    const auto count = static_cast<std::size_t>(model()->rowCount());
     const int last_column = model()->columnCount() - 1;
     QItemSelection selection;
-    for (std::size_t i = 0; i < rows.size();) {
-        std::size_t j = i;
-        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
-        if (rows[j] < static_cast<std::size_t>(count))
-            selection.select(model()->index(static_cast<int>(rows[i]), 0),
-                             model()->index(static_cast<int>(rows[j]), last_column));
-        i = j + 1;
+    for (const RowRanges::Range& run : rows.ranges()) {
+        if (run.first >= count) break;
+        const std::size_t last = std::min(run.last, count) - 1;
+        selection.select(model()->index(static_cast<int>(run.first), 0),
+                         model()->index(static_cast<int>(last), last_column));
     }
     if (selection.isEmpty()) {
         sm->clearSelection();

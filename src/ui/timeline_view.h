@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "document/row_ranges.h"
+
 namespace vo::ui {
 
 // The timeline list: four columns that always fit its width (the last one stretches), whole-row
@@ -19,6 +21,8 @@ public:
 
     void setModel(QAbstractItemModel* model) override;
 
+    // The selected rows, as runs.
+    RowRanges selected_rows() const;
     // Positions of every selected row, ascending, each once.
     std::vector<std::size_t> selected_positions() const;
     // The topmost selected position, or -1 when nothing is selected.
@@ -26,9 +30,9 @@ public:
     // Selects this row alone, makes it current and scrolls it into view; a row out of range
     // just clears the selection.
     void select_row(int row);
-    // Selects these ascending rows (as few ranges as they make), the first one current and in
-    // view; an empty list clears the selection.
-    void select_rows(const std::vector<std::size_t>& rows);
+    // Selects these rows (one range per run), the first one current and in view; none clears
+    // the selection.
+    void select_rows(const RowRanges& rows);
 
 signals:
     void doubleClickedRow(int row);

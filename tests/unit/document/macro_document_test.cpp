@@ -255,7 +255,7 @@ TEST(MacroDocument, TheHistoryStaysWithinItsBudget) {
 TEST(MacroDocument, UndoOfALargeDeleteRestoresEveryRecordInPlace) {
     MacroDocument doc;
     doc.open(many(10000), "a.json");
-    Rows every_third;
+    std::vector<std::size_t> every_third;
     for (std::size_t i = 0; i < 10000; i += 3) every_third.push_back(i);
     ASSERT_TRUE(doc.erase(every_third));
     EXPECT_EQ(doc.timeline().size(), 10000u - every_third.size());
@@ -263,6 +263,42 @@ TEST(MacroDocument, UndoOfALargeDeleteRestoresEveryRecordInPlace) {
     ASSERT_EQ(doc.undo(), every_third);
     for (std::size_t i = 0; i < 10000; i += 997) EXPECT_EQ(doc.timeline().at(i)->x(), int(i));
     EXPECT_EQ(doc.timeline().size(), 10000u);
+}
+
+// Blocks big enough to move on several threads, with a scattered row and a run at the very end:
+// undo puts back the very records, in place, and the selection the delete was made from.
+TEST(MacroDocument, UndoOfABlockDeleteRestoresTheRecordsAndTheSelection) {
+    const std::size_t n = 1'000'000;
+    MacroDocument doc;
+    doc.open(many(n), "a.json");
+    Rows selected;
+    selected.add(3, 4);
+    selected.add(200'000, 600'000);
+    selected.add(n - 1000, n + 50);  // past the end: ignored
+    ASSERT_TRUE(doc.erase(selected));
+    const std::size_t left = n - 1 - 400'000 - 1000;
+    ASSERT_EQ(doc.timeline().size(), left);
+    const EventList after = doc.timeline().copy_all();
+    EXPECT_EQ(after[2].x(), 2);
+    EXPECT_EQ(after[3].x(), 4);
+    EXPECT_EQ(after[199'998].x(), 199'999);
+    EXPECT_EQ(after[199'999].x(), 600'000);
+    EXPECT_EQ(after.back().x(), static_cast<int>(n - 1001));
+
+    for (int round = 0; round < 2; ++round) {
+        Rows expected;
+        expected.add(3, 4);
+        expected.add(200'000, 600'000);
+        expected.add(n - 1000, n);
+        ASSERT_EQ(doc.undo(), expected);
+        const EventList back = doc.timeline().copy_all();
+        ASSERT_EQ(back.size(), n);
+        for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(back[i].x(), static_cast<int>(i)) << i;
+        ASSERT_TRUE(doc.redo());
+        ASSERT_EQ(doc.timeline().size(), left);
+        for (std::size_t i = 0; i < left; i += 997)
+            ASSERT_EQ(doc.timeline().at(i)->x(), after[i].x());
+    }
 }
 
 }  // namespace
