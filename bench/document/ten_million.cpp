@@ -21,6 +21,7 @@
 #include "fake_input.h"
 #include "storage/macro_file.h"
 #include "ui/content_area.h"
+#include "ui/timeline_model.h"
 #include "ui/timeline_view.h"
 
 using namespace vo;
@@ -112,7 +113,10 @@ int main(int argc, char** argv) {
     ui::TimelineView* view = app->content->view();
     const auto idle = [app] { return !app->file_busy(); };
 
-    measure("open (in the background)", [&] { app->open_file(file); }, idle);
+    // The list takes its rows a batch per turn of the event loop: the open ends with the last.
+    measure(
+        "open (in the background)", [&] { app->open_file(file); },
+        [&] { return idle() && !app->content->model()->growing(); });
     measure("show the list", [&] { app->_refresh_list(); });
     measure("scroll to the end", [&] { view->scrollToBottom(); });
     measure("select 1,000,000 rows", [&] {

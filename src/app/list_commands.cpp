@@ -49,8 +49,13 @@ MacroDocument::Rows ListCommands::selection() const {
 
 void ListCommands::show_result() {
     _refresh_list();
-    if (ContentArea* content = host_.content_area())
-        content->view()->select_rows(document_.selection());
+    ContentArea* content = host_.content_area();
+    if (!content) return;
+    const MacroDocument::Rows& selected = document_.selection();
+    // A selection among rows the list has yet to add needs them now.
+    if (selected.back_end() > static_cast<std::size_t>(content->model()->rowCount()))
+        content->model()->finish_growing();
+    content->view()->select_rows(selected);
 }
 
 void ListCommands::_delete_selected() {

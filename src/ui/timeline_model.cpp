@@ -10,6 +10,11 @@ namespace vo::ui {
 TimelineModel::TimelineModel(Timeline& timeline, QObject* parent)
     : QAbstractTableModel(parent), timeline_(timeline), list_(timeline.current()) {
     rows_ = static_cast<int>(std::min<std::size_t>(timeline_.size_of(list_), INT_MAX));
+    target_rows_ = rows_;
+    grow_timer_.setSingleShot(true);
+    grow_timer_.setInterval(0);
+    connect(&grow_timer_, &QTimer::timeout, this,
+            [this] { grow(std::min(target_rows_, rows_ + kGrowthStep)); });
 }
 
 int TimelineModel::rowCount(const QModelIndex& parent) const {
@@ -70,10 +75,32 @@ Qt::ItemFlags TimelineModel::flags(const QModelIndex& index) const {
 }
 
 void TimelineModel::refresh() {
+    grow_timer_.stop();
+    const int shown = rows_;
     beginResetModel();
     list_ = timeline_.current();
-    rows_ = static_cast<int>(std::min<std::size_t>(timeline_.size_of(list_), INT_MAX));
+    target_rows_ = static_cast<int>(std::min<std::size_t>(timeline_.size_of(list_), INT_MAX));
+    rows_ = std::min(target_rows_, std::max(shown, 0) + kGrowthStep);
     endResetModel();
+    if (growing())
+        grow_timer_.start();
+    else
+        grow_timer_.stop();
+}
+
+void TimelineModel::finish_growing() {
+    grow(target_rows_);
+}
+
+void TimelineModel::grow(int rows) {
+    if (rows <= rows_) return;
+    beginInsertRows({}, rows_, rows - 1);
+    rows_ = rows;
+    endInsertRows();
+    if (growing())
+        grow_timer_.start();
+    else
+        grow_timer_.stop();
 }
 
 }  // namespace vo::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QTimer>
 
 #include "model/timeline.h"
 
@@ -10,11 +11,17 @@ namespace vo::ui {
 // row: each cell reads its record under the timeline lock when the view asks, so a million
 // records cost nothing until they are scrolled into view. The row count is taken at refresh(),
 // so a timeline changed behind the model's back shows blank rows rather than breaking the view.
+//
+// The view keeps a few bytes per row of its own and sets them all up as soon as it hears of new
+// rows: ten million at once stall the window for most of a tenth of a second. So when a refresh
+// adds more than kGrowthStep rows, the rest arrive kGrowthStep at a time, one batch per turn of
+// the event loop.
 class TimelineModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
     enum Column { COL_NUMBER, COL_TIME, COL_TYPE, COL_DETAILS, COLUMN_COUNT };
+    static constexpr int kGrowthStep = 1'000'000;
 
     explicit TimelineModel(Timeline& timeline, QObject* parent = nullptr);
 
@@ -27,6 +34,10 @@ public:
 
     // Drops every row (and with them the selection) and shows the timeline as it is now.
     void refresh();
+    // Whether rows of the last refresh are still to come.
+    bool growing() const { return rows_ < target_rows_; }
+    // Adds the rows still to come at once.
+    void finish_growing();
 
     Timeline& timeline() const { return timeline_; }
 
@@ -36,6 +47,10 @@ private:
     // the view goes on showing this one until the recording ends and the list is refreshed.
     Timeline::ListRef list_;
     int rows_ = 0;
+    int target_rows_ = 0;
+    QTimer grow_timer_;
+
+    void grow(int rows);
 };
 
 }  // namespace vo::ui

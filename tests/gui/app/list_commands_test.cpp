@@ -204,6 +204,25 @@ TEST_P(SelectionAfterCommand, OnlyDuplicateAndMoveLeaveARowSelected) {
     EXPECT_TRUE(app->dirty());
 }
 
+// An undo that brings back more rows than the list takes in one batch still gets its selection
+// back, rows far down included, and the list ends with every row.
+TEST_F(ListCommands, UndoOfAClearOfALongListSelectsRowsPastTheFirstBatch) {
+    const int step = vo::ui::TimelineModel::kGrowthStep;
+    vo::EventList list;
+    for (int i = 0; i < 2 * step + 10; ++i) list.push_back(MacroEvent::move(i * 0.001, i, 0));
+    app->events.adopt(std::move(list));
+    app->_refresh_list();
+    QTRY_VERIFY_WITH_TIMEOUT(!app->content->model()->growing(), 10'000);
+    view->select_rows({3, 2u * step + 5, 2u * step + 6});
+    h.prompts->yes_no_answers.push_back(true);
+    app->content->btn_clear->click();
+    ASSERT_EQ(app->content->model()->rowCount(), 0);
+    app->undo();
+    EXPECT_EQ(app->content->model()->rowCount(), 2 * step + 10);
+    EXPECT_EQ(selected(), (std::vector<std::size_t>{3, 2u * step + 5, 2u * step + 6}));
+    EXPECT_EQ(view->currentIndex().row(), 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Commands, SelectionAfterCommand,
     ::testing::Values(

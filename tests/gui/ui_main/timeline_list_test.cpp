@@ -86,6 +86,68 @@ TEST(TimelineModelTest, KeepsShowingItsListUntilRefreshed) {
     EXPECT_EQ(model.index(0, 0).data().toString(), "1");
 }
 
+// Records 0.5 s apart with x = their position, installed at once.
+void adopt(Timeline& timeline, int count) {
+    EventList list;
+    list.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) list.push_back(MacroEvent::move(i * 0.5, i, 0));
+    timeline.adopt(std::move(list));
+}
+
+// A list longer than a batch comes in a batch per turn of the event loop, each batch announced
+// as inserted rows at the end, and ends with every record where it belongs.
+TEST(TimelineModelTest, TakesALongListABatchAtATime) {
+    constexpr int step = TimelineModel::kGrowthStep;
+    Timeline timeline;
+    TimelineModel model(timeline);
+    TimelineView view;
+    view.setModel(&model);
+    adopt(timeline, 2 * step + 7);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    model.refresh();
+    EXPECT_EQ(model.rowCount(), step);
+    EXPECT_TRUE(model.growing());
+    QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), 2 * step + 7, 10'000);
+    EXPECT_FALSE(model.growing());
+    ASSERT_EQ(inserted.count(), 2);
+    EXPECT_EQ(inserted[0][1].toInt(), step);
+    EXPECT_EQ(inserted[1][1].toInt(), 2 * step);
+    EXPECT_EQ(inserted[1][2].toInt(), 2 * step + 6);
+    EXPECT_EQ(view.verticalHeader()->count(), 2 * step + 7);
+    EXPECT_EQ(model.index(2 * step + 6, 0).data().toString(), QString::number(2 * step + 7));
+    EXPECT_TRUE(
+        model.index(2 * step + 6, 3).data().toString().contains(QString::number(2 * step + 6)));
+
+    // Rows already shown come back at once; only the growth past them is spread out.
+    model.refresh();
+    EXPECT_EQ(model.rowCount(), 2 * step + 7);
+    EXPECT_FALSE(model.growing());
+}
+
+TEST(TimelineModelTest, ARefreshOrFinishingEndsTheBatchesOfTheListBefore) {
+    constexpr int step = TimelineModel::kGrowthStep;
+    Timeline timeline;
+    TimelineModel model(timeline);
+    adopt(timeline, 3 * step);
+    model.refresh();
+    ASSERT_TRUE(model.growing());
+    adopt(timeline, 5);
+    model.refresh();
+    EXPECT_EQ(model.rowCount(), 5);
+    EXPECT_FALSE(model.growing());
+    QTest::qWait(50);
+    EXPECT_EQ(model.rowCount(), 5) << "no batch of the longer list arrives after the refresh";
+
+    adopt(timeline, 3 * step);
+    model.refresh();
+    ASSERT_TRUE(model.growing());
+    model.finish_growing();
+    EXPECT_EQ(model.rowCount(), 3 * step);
+    EXPECT_FALSE(model.growing());
+    QTest::qWait(50);
+    EXPECT_EQ(model.rowCount(), 3 * step);
+}
+
 class TimelineViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
