@@ -1,6 +1,7 @@
 #include "document/document_edit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <numeric>
 
@@ -30,8 +31,14 @@ std::size_t record_bytes(const MacroEvent& e) {
 }
 
 std::size_t list_bytes(const EventList& list) {
-    std::size_t n = sizeof(EventList) + (list.capacity() - list.size()) * sizeof(MacroEvent);
-    for (const MacroEvent& e : list) n += record_bytes(e);
+    std::atomic<std::size_t> n =
+        sizeof(EventList) + (list.capacity() - list.size()) * sizeof(MacroEvent);
+    // A million records take a while to count: a step is counted each time it moves.
+    RecordShifter::for_parts(list.size(), std::size_t{1} << 16, [&](std::size_t b, std::size_t e) {
+        std::size_t part = 0;
+        for (std::size_t i = b; i < e; ++i) part += record_bytes(list[i]);
+        n += part;
+    });
     return n;
 }
 
@@ -130,9 +137,11 @@ void DocumentEdit::revert(EventList& list) {
 void DocumentEdit::take_out(EventList& list) {
     const std::size_t k = positions_.count();
     records_.clear();
-    records_.reserve(k);
-    if (k * sizeof(MacroEvent) >= kTouchBytes)
-        RecordShifter::touch(records_.data(), k * sizeof(MacroEvent));
+    if (records_.capacity() < k) {
+        records_.reserve(k);
+        if (k * sizeof(MacroEvent) >= kTouchBytes)
+            RecordShifter::touch(records_.data(), k * sizeof(MacroEvent));
+    }
     const auto at = [&list](std::size_t i) {
         return list.begin() + static_cast<std::ptrdiff_t>(i);
     };
@@ -153,12 +162,17 @@ void DocumentEdit::take_out(EventList& list) {
 void DocumentEdit::put_back(EventList& list) {
     const std::size_t old_size = list.size();
     const std::size_t k = records_.size();
+    const auto& runs = positions_.ranges();
+    // The records after the last run move up by k: as many of them as the list grows by go
+    // straight to their new slots at its end, and placeholders make up the rest of the growth.
+    const std::size_t after_last = runs.empty() ? 0 : old_size - (runs.back().last - k);
+    const std::size_t straight = std::min(k, after_last);
     // Grown as push_back grows it: reserving exactly k more would copy the whole list at
     // every single insert.
-    for (std::size_t i = 0; i < k; ++i) list.push_back(placeholder());
-    const auto& runs = positions_.ranges();
+    for (std::size_t i = straight; i < k; ++i) list.push_back(placeholder());
+    for (std::size_t i = old_size - straight; i < old_size; ++i) list.push_back(std::move(list[i]));
     // The kept records between the runs move up by the number of records put back before them.
-    std::size_t end = old_size;  // one past the kept records still to move
+    std::size_t end = old_size - straight;  // one past the kept records still to move
     std::size_t before = k;
     for (std::size_t i = runs.size(); i-- > 0;) {
         before -= runs[i].size();
@@ -171,8 +185,9 @@ void DocumentEdit::put_back(EventList& list) {
         RecordShifter::move_across(records_, next, list, run.first, run.size());
         next += run.size();
     }
+    // The room stays for a redo, which takes the same records out again: a fresh buffer would
+    // cost a page fault per page. The history counts it.
     records_.clear();
-    records_.shrink_to_fit();
 }
 
 void DocumentEdit::sort_by_time(EventList& list, std::size_t changed) {

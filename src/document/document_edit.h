@@ -14,7 +14,8 @@ namespace vo {
 
 // One undoable change to a macro document. It holds only what the other side of the change
 // needs: the records a delete took out (or an insert will put back), the record an edit
-// replaced, the order a sort changed, or a whole list that another one replaced. Applying and
+// replaced, the order a sort changed, or a whole list that another one replaced (and, once records
+// are back in the list, the room they took, for a redo to fill again). Applying and
 // reverting swap the held things with the list's, so the records that come back are the very
 // objects that left, members and their order included.
 class DocumentEdit {
@@ -56,7 +57,6 @@ public:
 
     // Memory held, roughly: the held records, lists, positions and order.
     std::size_t bytes() const;
-    std::size_t held_records() const { return records_.size(); }
 
 private:
     enum class Kind { Remove, Insert, Swap, Exchange, List };

@@ -1,6 +1,7 @@
 #include "document/record_shifter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <barrier>
 #include <latch>
 #include <optional>
@@ -21,11 +22,21 @@ std::size_t thread_count(std::size_t items, std::size_t min_part) {
     return std::clamp<std::size_t>(items / min_part, 1, std::min(cores, kMaxThreads));
 }
 
-// Part i of n of [begin, end).
-std::pair<std::size_t, std::size_t> slice(std::size_t begin, std::size_t end, std::size_t i,
-                                          std::size_t n) {
-    const std::size_t len = end - begin;
-    return {begin + len * i / n, begin + len * (i + 1) / n};
+// Work is handed out in pieces this much smaller than a part, to whichever thread is free: a
+// thread that shares its core, or is held up by the host, does not hold the others back.
+constexpr std::size_t kPiecesPerPart = 4;
+
+// Runs body on the calling thread and on up to `extra` more; returns once all are done.
+template <typename Body>
+void run_on_threads(std::size_t extra, const Body& body) {
+    std::vector<std::thread> threads;
+    try {
+        for (std::size_t i = 0; i < extra; ++i) threads.emplace_back(body);
+    } catch (...) {
+        // Fewer threads: those that started take more pieces.
+    }
+    body();
+    for (std::thread& t : threads) t.join();
 }
 
 }  // namespace
@@ -33,23 +44,17 @@ std::pair<std::size_t, std::size_t> slice(std::size_t begin, std::size_t end, st
 void RecordShifter::for_parts(std::size_t count, std::size_t min_part,
                               const std::function<void(std::size_t, std::size_t)>& part) {
     const std::size_t n = thread_count(count, min_part);
-    std::vector<std::thread> threads;
-    std::size_t started = 1;
-    try {
-        for (; started < n; ++started) {
-            const auto [b, e] = slice(0, count, started, n);
-            threads.emplace_back(part, b, e);
-        }
-    } catch (...) {
-        // No more threads: the calling thread does the rest.
+    if (n <= 1) {
+        part(0, count);
+        return;
     }
-    const auto [b, e] = slice(0, count, 0, n);
-    part(b, e);
-    for (std::size_t i = started; i < n; ++i) {
-        const auto [rb, re] = slice(0, count, i, n);
-        part(rb, re);
-    }
-    for (std::thread& t : threads) t.join();
+    const std::size_t piece = std::max<std::size_t>(1, min_part / kPiecesPerPart);
+    const std::size_t pieces = (count + piece - 1) / piece;
+    std::atomic<std::size_t> next = 0;
+    run_on_threads(n - 1, [&] {
+        for (std::size_t p; (p = next++) < pieces;)
+            part(p * piece, std::min(count, (p + 1) * piece));
+    });
 }
 
 void RecordShifter::shift(EventList& list, std::size_t from, std::size_t to, std::size_t dest) {
@@ -71,31 +76,34 @@ void RecordShifter::shift(EventList& list, std::size_t from, std::size_t to, std
         return;
     }
     const std::size_t waves = (n + gap - 1) / gap;
+    const std::size_t piece = kMinPart / kPiecesPerPart;
+    std::vector<std::atomic<std::size_t>> next(waves);
     std::latch go(1);
     std::optional<std::barrier<>> wave_done;
-    std::size_t parts = 1;
-    const auto body = [&](std::size_t part) {
+    const auto body = [&] {
+        // Waits until the barrier knows how many threads there are.
         go.wait();
         for (std::size_t w = 0; w < waves; ++w) {
             // Down: from the front; up: from the back.
-            const std::size_t lo =
-                down ? from + w * gap : to - w * gap - std::min(gap, to - w * gap - from);
-            const std::size_t hi = down ? std::min(to, lo + gap) : to - w * gap;
-            const auto [b, e] = slice(lo, hi, part, parts);
-            std::move(at(b), at(e), at(down ? b - gap : b + gap));
+            const std::size_t hi = down ? std::min(to, from + (w + 1) * gap) : to - w * gap;
+            const std::size_t lo = down ? from + w * gap : hi - std::min(gap, hi - from);
+            for (std::size_t p; (p = next[w]++) * piece < hi - lo;) {
+                const std::size_t b = lo + p * piece;
+                const std::size_t e = std::min(hi, b + piece);
+                std::move(at(b), at(e), at(down ? b - gap : b + gap));
+            }
             wave_done->arrive_and_wait();
         }
     };
     std::vector<std::thread> threads;
     try {
-        for (std::size_t i = 1; i < wanted; ++i) threads.emplace_back(body, i);
+        for (std::size_t i = 1; i < wanted; ++i) threads.emplace_back(body);
     } catch (...) {
-        // Fewer threads than wanted: the parts are cut for those that started.
+        // Fewer threads: those that started take more pieces.
     }
-    parts = threads.size() + 1;
-    wave_done.emplace(static_cast<std::ptrdiff_t>(parts));
+    wave_done.emplace(static_cast<std::ptrdiff_t>(threads.size() + 1));
     go.count_down();
-    body(0);
+    body();
     for (std::thread& t : threads) t.join();
 }
 

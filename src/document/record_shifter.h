@@ -21,9 +21,8 @@ public:
                             std::size_t n);
     // Maps in the pages of a fresh buffer before it is filled.
     static void touch(void* data, std::size_t bytes);
-
-private:
-    // Splits [0, count) into parts and runs part(begin, end) for each, in parallel when worth it.
+    // Splits [0, count) into parts of at least min_part and runs part(begin, end) for each, on
+    // several threads when there are several parts.
     static void for_parts(std::size_t count, std::size_t min_part,
                           const std::function<void(std::size_t, std::size_t)>& part);
 };

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/macro_document.h"
@@ -265,41 +266,69 @@ TEST(MacroDocument, UndoOfALargeDeleteRestoresEveryRecordInPlace) {
     EXPECT_EQ(doc.timeline().size(), 10000u);
 }
 
-// Blocks big enough to move on several threads, with a scattered row and a run at the very end:
-// undo puts back the very records, in place, and the selection the delete was made from.
-TEST(MacroDocument, UndoOfABlockDeleteRestoresTheRecordsAndTheSelection) {
+// Record i has its own key text: a record left moved-from shows as an empty one.
+EventList keyed(std::size_t n) {
+    EventList list;
+    list.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        list.push_back(MacroEvent::key(EventType::KeyPress, static_cast<double>(i),
+                                       "k" + std::to_string(i)));
+    return list;
+}
+
+// Runs of rows, some big enough to move on several threads, deleted and brought back.
+struct BlockCase {
+    const char* name;
+    std::vector<std::pair<std::size_t, std::size_t>> runs;  // [first, last), may pass the end
+};
+
+class BlockDelete : public testing::TestWithParam<BlockCase> {};
+
+// Undo puts back the very records, in place, with the selection the delete was made from; redo
+// takes them out again; each as many times as asked.
+TEST_P(BlockDelete, UndoAndRedoRestoreTheRecordsInPlaceAndTheSelection) {
     const std::size_t n = 1'000'000;
     MacroDocument doc;
-    doc.open(many(n), "a.json");
+    doc.open(keyed(n), "a.json");
     Rows selected;
-    selected.add(3, 4);
-    selected.add(200'000, 600'000);
-    selected.add(n - 1000, n + 50);  // past the end: ignored
-    ASSERT_TRUE(doc.erase(selected));
-    const std::size_t left = n - 1 - 400'000 - 1000;
-    ASSERT_EQ(doc.timeline().size(), left);
-    const EventList after = doc.timeline().copy_all();
-    EXPECT_EQ(after[2].x(), 2);
-    EXPECT_EQ(after[3].x(), 4);
-    EXPECT_EQ(after[199'998].x(), 199'999);
-    EXPECT_EQ(after[199'999].x(), 600'000);
-    EXPECT_EQ(after.back().x(), static_cast<int>(n - 1001));
+    std::vector<bool> gone(n, false);
+    for (const auto& [first, last] : GetParam().runs) {
+        selected.add(first, last);
+        for (std::size_t i = first; i < last && i < n; ++i) gone[i] = true;
+    }
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!gone[i]) kept.push_back("k" + std::to_string(i));
+    Rows expected = selected;
+    expected.clip(n);
 
+    ASSERT_TRUE(doc.erase(selected));
+    const auto check_after = [&] {
+        const EventList after = doc.timeline().copy_all();
+        ASSERT_EQ(after.size(), kept.size());
+        for (std::size_t i = 0; i < kept.size(); ++i) ASSERT_EQ(after[i].text(), kept[i]) << i;
+    };
+    check_after();
     for (int round = 0; round < 2; ++round) {
-        Rows expected;
-        expected.add(3, 4);
-        expected.add(200'000, 600'000);
-        expected.add(n - 1000, n);
         ASSERT_EQ(doc.undo(), expected);
         const EventList back = doc.timeline().copy_all();
         ASSERT_EQ(back.size(), n);
-        for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(back[i].x(), static_cast<int>(i)) << i;
+        for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(back[i].text(), "k" + std::to_string(i)) << i;
         ASSERT_TRUE(doc.redo());
-        ASSERT_EQ(doc.timeline().size(), left);
-        for (std::size_t i = 0; i < left; i += 997)
-            ASSERT_EQ(doc.timeline().at(i)->x(), after[i].x());
+        check_after();
     }
 }
+
+const BlockCase kBlocks[] = {
+    {"ScatteredBlockAndTheEnd", {{3, 4}, {200'000, 600'000}, {999'000, 1'000'050}}},
+    {"BlockLongerThanWhatFollows", {{400'000, 900'000}}},
+    {"BlockAtTheStart", {{0, 300'000}}},
+    {"TwoBlocksAndASmallTail", {{100'000, 250'000}, {500'000, 990'000}}},
+    {"Everything", {{0, 1'000'000}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, BlockDelete, testing::ValuesIn(kBlocks),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vo
