@@ -271,8 +271,8 @@ EventList keyed(std::size_t n) {
     EventList list;
     list.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
-        list.push_back(MacroEvent::key(EventType::KeyPress, static_cast<double>(i),
-                                       "k" + std::to_string(i)));
+        list.push_back(
+            MacroEvent::key(EventType::KeyPress, static_cast<double>(i), "k" + std::to_string(i)));
     return list;
 }
 
