@@ -18,7 +18,9 @@ constexpr std::size_t kMaxThreads = 8;
 constexpr std::size_t kPage = 4096;
 
 std::size_t thread_count(std::size_t items, std::size_t min_part) {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    if (items < 2 * min_part) return 1;
+    // Asked once: the answer comes from the system, and a scattered delete asks per run.
+    static const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     return std::clamp<std::size_t>(items / min_part, 1, std::min(cores, kMaxThreads));
 }
 
