@@ -156,7 +156,11 @@ void ListCommands::redo() {
 }
 
 void ListCommands::select_all() {
-    if (ContentArea* content = host_.content_area()) content->view()->selectAll();
+    ContentArea* content = host_.content_area();
+    if (!content) return;
+    // All means the rows the list has yet to add too.
+    content->model()->finish_growing();
+    content->view()->selectAll();
 }
 
 }  // namespace vo

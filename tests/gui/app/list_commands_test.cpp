@@ -223,6 +223,19 @@ TEST_F(ListCommands, UndoOfAClearOfALongListSelectsRowsPastTheFirstBatch) {
     EXPECT_EQ(view->currentIndex().row(), 3);
 }
 
+TEST_F(ListCommands, SelectAllRightAfterALongListCameInTakesEveryRow) {
+    const std::size_t n = 2 * vo::ui::TimelineModel::kGrowthStep + 3;
+    vo::EventList list;
+    for (std::size_t i = 0; i < n; ++i) list.push_back(MacroEvent::move(0.0, 1, 1));
+    app->events.adopt(std::move(list));
+    app->_refresh_list();
+    ASSERT_TRUE(app->content->model()->growing());
+    app->select_all();
+    EXPECT_EQ(view->selected_rows().count(), n);
+    app->content->btn_delete->click();
+    EXPECT_EQ(app->events.size(), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Commands, SelectionAfterCommand,
     ::testing::Values(
