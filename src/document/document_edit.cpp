@@ -137,6 +137,7 @@ void DocumentEdit::revert(EventList& list) {
 void DocumentEdit::take_out(EventList& list) {
     const std::size_t k = positions_.count();
     records_.clear();
+    if (k == 0) return;
     if (records_.capacity() < k) {
         records_.reserve(k);
         if (k * sizeof(MacroEvent) >= kTouchBytes)

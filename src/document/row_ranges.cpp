@@ -23,6 +23,14 @@ RowRanges::RowRanges(const Rows& rows) {
     }
 }
 
+RowRanges RowRanges::from_runs(std::vector<Range> runs) {
+    std::sort(runs.begin(), runs.end(),
+              [](const Range& a, const Range& b) { return a.first < b.first; });
+    RowRanges out;
+    for (const Range& r : runs) out.add(r.first, r.last);
+    return out;
+}
+
 void RowRanges::add(std::size_t first, std::size_t last) {
     if (first >= last) return;
     // Usually appended in order: then it only extends or follows the last run.

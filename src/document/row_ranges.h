@@ -24,7 +24,10 @@ public:
     RowRanges(const Rows& rows);  // NOLINT(google-explicit-constructor): a selection as positions
     RowRanges(std::initializer_list<std::size_t> rows) : RowRanges(Rows(rows)) {}
 
-    // Adds [first, last); runs may come in any order.
+    // Any runs, in any order, overlapping or not: sorted and merged in one go.
+    static RowRanges from_runs(std::vector<Range> runs);
+
+    // Adds [first, last). Cheap at the end; one before others moves those that follow it.
     void add(std::size_t first, std::size_t last);
     // Drops every position from `size` on.
     void clip(std::size_t size);

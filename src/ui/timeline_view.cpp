@@ -111,15 +111,15 @@ bool TimelineView::viewportEvent(QEvent* event) {
 }
 
 RowRanges TimelineView::selected_rows() const {
-    RowRanges out;
     const QItemSelectionModel* sm = selectionModel();
-    if (!sm) return out;
+    if (!sm) return {};
     // Ranges come in the order they were made and may cover the same row in several columns.
+    std::vector<RowRanges::Range> runs;
     for (const QItemSelectionRange& range : sm->selection())
         if (range.isValid())
-            out.add(static_cast<std::size_t>(range.top()),
-                    static_cast<std::size_t>(range.bottom()) + 1);
-    return out;
+            runs.push_back({static_cast<std::size_t>(range.top()),
+                            static_cast<std::size_t>(range.bottom()) + 1});
+    return RowRanges::from_runs(std::move(runs));
 }
 
 std::vector<std::size_t> TimelineView::selected_positions() const {

@@ -76,6 +76,14 @@ const AddCase kAdds[] = {
 INSTANTIATE_TEST_SUITE_P(Table, RowRangesAdd, testing::ValuesIn(kAdds),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Runs as a selection model hands them over: in the order they were made, repeated per column.
+TEST_P(RowRangesAdd, FromRunsGivesTheSameAsAddingThemOneByOne) {
+    std::vector<RowRanges::Range> given;
+    for (const auto& [first, last] : GetParam().added) given.push_back({first, last});
+    std::reverse(given.begin(), given.end());
+    EXPECT_EQ(runs(RowRanges::from_runs(given)), GetParam().expected);
+}
+
 TEST(RowRanges, ClipDropsWhatLiesPastTheEnd) {
     RowRanges r({1, 2, 3, 7, 8, 12});
     r.clip(8);
