@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "ui/palette.h"
+#include "ui/row_header.h"
 
 namespace vo::ui {
 namespace {
@@ -37,6 +38,7 @@ TimelineView::TimelineView(QWidget* parent) : QTableView(parent) {
 
     // Fixed-height rows: the view never asks the model for sizes, which keeps a million rows
     // instant.
+    setVerticalHeader(new RowHeader(this));
     QHeaderView* rows = verticalHeader();
     rows->setVisible(false);
     rows->setMinimumSectionSize(1);

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 
 #include "ui/timeline_model.h"
@@ -146,6 +147,47 @@ TEST(TimelineModelTest, ARefreshOrFinishingEndsTheBatchesOfTheListBefore) {
     EXPECT_FALSE(model.growing());
     QTest::qWait(50);
     EXPECT_EQ(model.rowCount(), 3 * step);
+}
+
+// The list's row header against Qt's own, on the same model through the same refreshes: the
+// same rows in the same places, hidden ones included.
+TEST(RowHeaderTest, PlacesRowsAsQtsOwnHeaderThroughShorterAndLongerLists) {
+    Timeline timeline;
+    TimelineModel model(timeline);
+    TimelineView view;
+    view.setModel(&model);
+    QTableView plain;
+    plain.setModel(&model);
+    QHeaderView* ours = view.verticalHeader();
+    QHeaderView* theirs = plain.verticalHeader();
+    theirs->setDefaultSectionSize(ours->defaultSectionSize());
+    theirs->setMinimumSectionSize(ours->minimumSectionSize());
+    theirs->setSectionResizeMode(QHeaderView::Fixed);
+    const auto same = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(ours->count(), model.rowCount());
+        ASSERT_EQ(theirs->count(), ours->count());
+        EXPECT_EQ(ours->length(), theirs->length());
+        for (int r = 0; r < ours->count(); ++r) {
+            ASSERT_EQ(ours->sectionPosition(r), theirs->sectionPosition(r)) << r;
+            ASSERT_EQ(ours->isSectionHidden(r), theirs->isSectionHidden(r)) << r;
+        }
+    };
+    const int lengths[] = {40, 25, 25, 60, 3, 0, 12};
+    for (const int n : lengths) {
+        adopt(timeline, n);
+        model.refresh();
+        same("after a refresh");
+    }
+    // With a hidden row the header keeps Qt's own way of carrying it over.
+    adopt(timeline, 30);
+    model.refresh();
+    ours->hideSection(4);
+    theirs->hideSection(4);
+    adopt(timeline, 20);
+    model.refresh();
+    same("shorter, with a hidden row");
+    EXPECT_TRUE(ours->isSectionHidden(4));
 }
 
 class TimelineViewTest : public ::testing::Test {
