@@ -136,19 +136,28 @@ void DocumentEdit::revert(EventList& list) {
 // Moves the records at positions_ into records_, then closes the gaps run by run.
 void DocumentEdit::take_out(EventList& list) {
     const std::size_t k = positions_.count();
-    records_.clear();
-    if (k == 0) return;
-    if (records_.capacity() < k) {
-        records_.reserve(k);
-        if (k * sizeof(MacroEvent) >= kTouchBytes)
-            RecordShifter::touch(records_.data(), k * sizeof(MacroEvent));
-    }
     const auto at = [&list](std::size_t i) {
         return list.begin() + static_cast<std::ptrdiff_t>(i);
     };
-    for (const auto& run : positions_.ranges())
-        records_.insert(records_.end(), std::make_move_iterator(at(run.first)),
-                        std::make_move_iterator(at(run.last)));
+    if (records_.size() == k) {
+        // The slots a put_back left behind: the records move into them on several threads.
+        std::size_t next = 0;
+        for (const auto& run : positions_.ranges()) {
+            RecordShifter::move_across(list, run.first, records_, next, run.size());
+            next += run.size();
+        }
+    } else {
+        records_.clear();
+        if (records_.capacity() < k) {
+            records_.reserve(k);
+            if (k * sizeof(MacroEvent) >= kTouchBytes)
+                RecordShifter::touch(records_.data(), k * sizeof(MacroEvent));
+        }
+        for (const auto& run : positions_.ranges())
+            records_.insert(records_.end(), std::make_move_iterator(at(run.first)),
+                            std::make_move_iterator(at(run.last)));
+    }
+    if (k == 0) return;
     const auto& runs = positions_.ranges();
     std::size_t out = positions_.front();
     for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -186,9 +195,8 @@ void DocumentEdit::put_back(EventList& list) {
         RecordShifter::move_across(records_, next, list, run.first, run.size());
         next += run.size();
     }
-    // The room stays for a redo, which takes the same records out again: a fresh buffer would
-    // cost a page fault per page. The history counts it.
-    records_.clear();
+    // The emptied slots stay for a redo, which takes the same records out again: a fresh buffer
+    // would cost a page fault per page. The history counts them.
 }
 
 void DocumentEdit::sort_by_time(EventList& list, std::size_t changed) {

@@ -15,7 +15,7 @@ namespace vo {
 // One undoable change to a macro document. It holds only what the other side of the change
 // needs: the records a delete took out (or an insert will put back), the record an edit
 // replaced, the order a sort changed, or a whole list that another one replaced (and, once records
-// are back in the list, the room they took, for a redo to fill again). Applying and
+// are back in the list, the emptied slots they left, for a redo to fill again). Applying and
 // reverting swap the held things with the list's, so the records that come back are the very
 // objects that left, members and their order included.
 class DocumentEdit {
