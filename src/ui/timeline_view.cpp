@@ -4,6 +4,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 #include <climits>
 
@@ -15,7 +16,8 @@ namespace {
 
 // "#", "Tempo (s)" and "Ação"; "Detalhes" takes the rest of the width.
 constexpr int COLUMN_WIDTHS[] = {50, 100, 140};
-constexpr int FIXED_TOTAL = COLUMN_WIDTHS[0] + COLUMN_WIDTHS[1] + COLUMN_WIDTHS[2];
+// Left and right, as the style sheet gives it.
+constexpr int CELL_PADDING = 4;
 // Below this "Detalhes" keeps its share and the other columns give way.
 constexpr int DETAILS_MIN = 120;
 
@@ -59,7 +61,7 @@ TimelineView::TimelineView(QWidget* parent) : QTableView(parent) {
     setStyleSheet(
         QStringLiteral("QTableView { background: %1; color: %2; border: none; outline: 0;"
                        " selection-background-color: %3; selection-color: #000000; }"
-                       "QTableView::item { border: none; padding-left: 4px; padding-right: 4px; }"
+                       "QTableView::item { border: none; padding-left: %7px; padding-right: %7px; }"
                        "QTableView::item:selected { background: %3; color: #000000; }"
                        "QHeaderView { background: %4; border: none; }"
                        "QHeaderView::section { background: %4; color: %3; border: none;"
@@ -73,7 +75,8 @@ TimelineView::TimelineView(QWidget* parent) : QTableView(parent) {
                        " { height: 0; border: none; background: none; }"
                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
                        " { background: none; }")
-            .arg(BG_CARD, TXT_LIGHT, ACCENT, BG_PANEL, SITE_GRAY, TXT_MUTED));
+            .arg(BG_CARD, TXT_LIGHT, ACCENT, BG_PANEL, SITE_GRAY, TXT_MUTED)
+            .arg(CELL_PADDING));
 
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) emit doubleClickedRow(index.row());
@@ -81,7 +84,14 @@ TimelineView::TimelineView(QWidget* parent) : QTableView(parent) {
 }
 
 void TimelineView::setModel(QAbstractItemModel* model) {
+    if (QAbstractItemModel* old = this->model()) disconnect(old, nullptr, this, nullptr);
     QTableView::setModel(model);
+    if (model) {
+        // The "#" column widens as the list reaches numbers it cannot show whole.
+        connect(model, &QAbstractItemModel::modelReset, this, &TimelineView::fit_columns);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &TimelineView::fit_columns);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &TimelineView::fit_columns);
+    }
     apply_columns();
 }
 
@@ -96,15 +106,27 @@ void TimelineView::apply_columns() {
 // The columns always fill the viewport and never pass it: wider columns would let a click
 // scroll the list sideways with no scroll bar to bring it back.
 void TimelineView::fit_columns() {
+    int widths[std::size(COLUMN_WIDTHS)];
+    std::copy(std::begin(COLUMN_WIDTHS), std::end(COLUMN_WIDTHS), widths);
+    widths[0] = std::max(widths[0], number_width());
+    int fixed = 0;
+    for (int w : widths) fixed += w;
     const int available = viewport()->width();
     const int room = std::max(0, available - DETAILS_MIN);
     QHeaderView* heads = horizontalHeader();
-    for (int c = 0; c < static_cast<int>(std::size(COLUMN_WIDTHS)); ++c) {
-        const int width = available >= FIXED_TOTAL + DETAILS_MIN
-                              ? COLUMN_WIDTHS[c]
-                              : COLUMN_WIDTHS[c] * room / FIXED_TOTAL;
+    for (int c = 0; c < static_cast<int>(std::size(widths)); ++c) {
+        const int width = available >= fixed + DETAILS_MIN ? widths[c] : widths[c] * room / fixed;
         heads->resizeSection(c, std::max(heads->minimumSectionSize(), width));
     }
+}
+
+int TimelineView::number_width() const {
+    const int rows = model() ? model()->rowCount() : 0;
+    // As many digits as the last row's number, with the cell's padding and the style's text
+    // margin on both sides, and a pixel to spare.
+    const QString widest(static_cast<int>(QString::number(std::max(rows, 1)).size()), QChar('0'));
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return fontMetrics().horizontalAdvance(widest) + 2 * (CELL_PADDING + margin) + 2;
 }
 
 bool TimelineView::viewportEvent(QEvent* event) {

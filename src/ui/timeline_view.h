@@ -48,6 +48,8 @@ protected:
 private:
     void apply_columns();
     void fit_columns();
+    // Room for the "#" of the last row.
+    int number_width() const;
 };
 
 }  // namespace vo::ui

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 
@@ -285,6 +286,35 @@ TEST_F(TimelineViewTest, DeleteKeyAndDoubleClickAreReported) {
     ASSERT_EQ(doubles.count(), 1);
     EXPECT_EQ(doubles.at(0).at(0).toInt(), 6);
     EXPECT_EQ(view.selected_positions(), (Positions{6}));
+}
+
+// A long list's row numbers show whole: the "#" column widens for them, "Detalhes" gives the room,
+// and it narrows again for a short list.
+TEST_F(TimelineViewTest, TheNumberColumnFitsTheLastRowsNumber) {
+    const auto fits_last_number = [this] {
+        const int last = model.rowCount() - 1;
+        const QString text = model.data(model.index(last, TimelineModel::COL_NUMBER)).toString();
+        // The cell's padding and the style's text margin on both sides.
+        const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view);
+        return view.fontMetrics().horizontalAdvance(text) + 2 * (4 + margin + 1) <=
+               view.columnWidth(0);
+    };
+    const auto fills_the_width = [this] {
+        int total = 0;
+        for (int c = 0; c < model.columnCount(); ++c) total += view.columnWidth(c);
+        return total == view.viewport()->width();
+    };
+    timeline.adopt(EventList(1'234'567, MacroEvent::move(1.0, 1, 1)));
+    model.refresh();
+    model.finish_growing();
+    EXPECT_GT(view.columnWidth(0), 50);
+    EXPECT_TRUE(fits_last_number()) << view.columnWidth(0);
+    EXPECT_TRUE(fills_the_width());
+
+    timeline.adopt(EventList(20, MacroEvent::move(1.0, 1, 1)));
+    model.refresh();
+    EXPECT_EQ(view.columnWidth(0), 50);
+    EXPECT_TRUE(fills_the_width());
 }
 
 // At any width the columns fill the viewport exactly, so a click never scrolls the list sideways.
