@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <barrier>
-#include <latch>
-#include <optional>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -40,6 +39,39 @@ void run_on_threads(std::size_t extra, const Body& body) {
     body();
     for (std::thread& t : threads) t.join();
 }
+
+// The threads of one shift: they start together once all are there, and each wave waits for
+// every thread to finish the wave before. On a mutex and a condition variable: the Windows
+// build's std::barrier can miss a wake-up and leave them all waiting.
+class Waves {
+public:
+    // Lets the threads go, `threads` of them in all.
+    void open(std::size_t threads) {
+        std::lock_guard lock(mutex_);
+        threads_ = threads;
+        cv_.notify_all();
+    }
+    void wait_open() {
+        std::unique_lock lock(mutex_);
+        cv_.wait(lock, [this] { return threads_ > 0; });
+    }
+    void finish_wave() {
+        std::unique_lock lock(mutex_);
+        const std::size_t wave = wave_;
+        if (++arrived_ == threads_) {
+            arrived_ = 0;
+            ++wave_;
+            cv_.notify_all();
+            return;
+        }
+        cv_.wait(lock, [this, wave] { return wave_ != wave; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::size_t threads_ = 0, arrived_ = 0, wave_ = 0;
+};
 
 }  // namespace
 
@@ -80,11 +112,10 @@ void RecordShifter::shift(EventList& list, std::size_t from, std::size_t to, std
     const std::size_t waves = (n + gap - 1) / gap;
     const std::size_t piece = kMinPart / kPiecesPerPart;
     std::vector<std::atomic<std::size_t>> next(waves);
-    std::latch go(1);
-    std::optional<std::barrier<>> wave_done;
+    Waves sync;
     const auto body = [&] {
-        // Waits until the barrier knows how many threads there are.
-        go.wait();
+        // Waits until it is known how many threads there are.
+        sync.wait_open();
         for (std::size_t w = 0; w < waves; ++w) {
             // Down: from the front; up: from the back.
             const std::size_t hi = down ? std::min(to, from + (w + 1) * gap) : to - w * gap;
@@ -94,7 +125,7 @@ void RecordShifter::shift(EventList& list, std::size_t from, std::size_t to, std
                 const std::size_t e = std::min(hi, b + piece);
                 std::move(at(b), at(e), at(down ? b - gap : b + gap));
             }
-            wave_done->arrive_and_wait();
+            sync.finish_wave();
         }
     };
     std::vector<std::thread> threads;
@@ -103,8 +134,7 @@ void RecordShifter::shift(EventList& list, std::size_t from, std::size_t to, std
     } catch (...) {
         // Fewer threads: those that started take more pieces.
     }
-    wave_done.emplace(static_cast<std::ptrdiff_t>(threads.size() + 1));
-    go.count_down();
+    sync.open(threads.size() + 1);
     body();
     for (std::thread& t : threads) t.join();
 }
