@@ -1,5 +1,6 @@
 // Ten million events through the whole window: open the file, show the list, scroll to the end,
-// delete 1,000,000 selected rows, save, start and stop a replay. For each step: the UI thread's
+// delete 1,000,000 selected rows and undo it, delete the first row and undo it, save, start and
+// stop a replay. For each step: the UI thread's
 // longest stall (a 1 ms timer on the UI thread; goal ≤ 100 ms) and how long the step took; then
 // the resident memory with the macro open (goal ≤ 1.2 GB) and its peak.
 //   vo_ten_million_bench [events]      (default 10,000,000; needs about 3 GB of memory and disk)
@@ -127,6 +128,12 @@ int main(int argc, char** argv) {
     });
     measure("delete them", [&] { app->_delete_selected(); });
     measure("undo the delete", [&] { app->undo(); });
+    // One row at the top: every record after it moves.
+    measure("delete the first row", [&] {
+        view->select_row(0);
+        app->_delete_selected();
+    });
+    measure("undo that", [&] { app->undo(); });
     measure("save (in the background)", [&] { app->_write_file(file); }, idle);
     measure("start a replay", [&] { app->play_macro(); });
     measure("stop it", [&] { app->stop_playback(); }, [app] { return !app->is_playing(); });

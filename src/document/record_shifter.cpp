@@ -73,6 +73,43 @@ private:
     std::size_t threads_ = 0, arrived_ = 0, wave_ = 0;
 };
 
+// Moves [from, to) by a gap smaller than the parts it is cut into, the parts side by side. A
+// part's writes run over the neighbouring part's first or last `gap` records, so those are set
+// aside first and put in their own places last.
+void shift_in_parts(EventList& list, std::size_t from, std::size_t to, std::size_t gap, bool down,
+                    std::size_t parts) {
+    const auto at = [&list](std::size_t i) {
+        return list.begin() + static_cast<std::ptrdiff_t>(i);
+    };
+    std::vector<std::size_t> edge(parts + 1);
+    for (std::size_t t = 0; t <= parts; ++t) edge[t] = from + (to - from) * t / parts;
+    // Down: the last records of every part but the last; up: the first of every part but the
+    // first.
+    const auto aside_from = [&](std::size_t t) { return down ? edge[t] - gap : edge[t]; };
+    const auto aside_to = [&](std::size_t t) { return down ? edge[t] - 2 * gap : edge[t] + gap; };
+    EventList aside;
+    aside.reserve((parts - 1) * gap);
+    for (std::size_t t = 1; t < parts; ++t)
+        aside.insert(aside.end(), std::make_move_iterator(at(aside_from(t))),
+                     std::make_move_iterator(at(aside_from(t) + gap)));
+    std::atomic<std::size_t> next = 0;
+    run_on_threads(parts - 1, [&] {
+        for (std::size_t t; (t = next++) < parts;) {
+            if (down) {
+                const std::size_t hi = t + 1 < parts ? edge[t + 1] - gap : edge[t + 1];
+                std::move(at(edge[t]), at(hi), at(edge[t] - gap));
+            } else {
+                const std::size_t lo = t > 0 ? edge[t] + gap : edge[t];
+                std::move_backward(at(lo), at(edge[t + 1]), at(edge[t + 1] + gap));
+            }
+        }
+    });
+    for (std::size_t t = 1; t < parts; ++t) {
+        const auto held = aside.begin() + static_cast<std::ptrdiff_t>((t - 1) * gap);
+        std::move(held, held + static_cast<std::ptrdiff_t>(gap), at(aside_to(t)));
+    }
+}
+
 }  // namespace
 
 void RecordShifter::for_parts(std::size_t count, std::size_t min_part,
@@ -103,10 +140,16 @@ void RecordShifter::shift(EventList& list, std::size_t from, std::size_t to, std
     // it has just emptied, so the records of one wave can move in any order, in parallel.
     const std::size_t wanted = thread_count(std::min(n, gap), kMinPart);
     if (wanted <= 1) {
-        if (down)
+        // A small gap in a long list (one row deleted or put in at the top): parts of at least
+        // twice the gap go side by side.
+        const std::size_t parts = std::min(thread_count(n, kMinPart), n / (2 * gap));
+        if (parts > 1) {
+            shift_in_parts(list, from, to, gap, down, parts);
+        } else if (down) {
             std::move(at(from), at(to), at(dest));
-        else
+        } else {
             std::move_backward(at(from), at(to), at(dest + n));
+        }
         return;
     }
     const std::size_t waves = (n + gap - 1) / gap;

@@ -49,6 +49,11 @@ const ShiftCase kShifts[] = {
     {"BigDownByLessThanAWave", 900'000, 140'000, 900'000, 1'000},
     {"BigUpNotOverlapping", 1'000'000, 0, 300'000, 600'000},
     {"LastWaveShort", 1'000'000, 150'000, 1'000'000, 20'000},
+    {"BigDownByOne", 1'000'000, 1, 1'000'000, 0},
+    {"BigUpByOne", 1'000'001, 0, 1'000'000, 1},
+    {"BigDownByAFewThousand", 1'000'000, 5'000, 1'000'000, 1'000},
+    {"BigUpByAGapBetweenTheTwoWays", 1'300'000, 0, 1'200'000, 100'000},
+    {"BigDownInTheMiddle", 1'500'000, 300'007, 1'300'000, 300'000},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, RecordShift, testing::ValuesIn(kShifts),
