@@ -119,6 +119,10 @@ std::string read_text(const std::filesystem::path& path) {
     return s.str();
 }
 
+QString qpath(const std::filesystem::path& path) {
+    return QString::fromStdU16String(path.u16string());
+}
+
 void write_text(const std::filesystem::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;

@@ -81,6 +81,8 @@ private:
 
 std::string read_text(const std::filesystem::path& path);
 void write_text(const std::filesystem::path& path, const std::string& text);
+// A path as Qt takes it (a dropped file's URL, a dialog's answer).
+QString qpath(const std::filesystem::path& path);
 // The status line's text once pending posts have run.
 QString status_text(MacroApp& app);
 // The colour the status line's text is drawn in.

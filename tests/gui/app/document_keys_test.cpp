@@ -45,6 +45,7 @@ using vo::MacroEvent;
 using vo::SpecialKey;
 using vo::test::AppHarness;
 using vo::test::PlaybackGate;
+using vo::test::qpath;
 using vo::test::status_color;
 using vo::test::status_text;
 using vo::test::write_text;
@@ -54,10 +55,6 @@ using Kind = vo::test::ScriptedPrompts::Kind;
 using Rows = std::vector<std::size_t>;
 
 const QString kWait = QStringLiteral("Aguarde: o arquivo ainda está sendo lido ou salvo.");
-
-QString qpath(const std::filesystem::path& p) {
-    return QString::fromStdU16String(p.u16string());
-}
 
 // Record i of a generated macro: a move told apart by x = i; a new time every thousand records.
 MacroEvent nth_move(std::size_t i) {

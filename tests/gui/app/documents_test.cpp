@@ -12,15 +12,12 @@ namespace {
 using vo::MacroApp;
 using vo::MacroEvent;
 using vo::test::AppHarness;
+using vo::test::qpath;
 using vo::test::read_text;
 using vo::test::status_color;
 using vo::test::status_text;
 using vo::test::write_text;
 using Kind = vo::test::ScriptedPrompts::Kind;
-
-QString qpath(const std::filesystem::path& p) {
-    return QString::fromStdU16String(p.u16string());
-}
 
 class Documents : public ::testing::Test {
 protected:
@@ -225,7 +222,6 @@ TEST_F(Documents, EmptyEventsOpensSaveWritesItBackSaveAsRefuses) {
     EXPECT_EQ(h.prompts->unanswered, 0);
 }
 
-
 // F9 right after choosing a file means that file: a play asked for while the file is read
 // starts once it is in, and never when the open fails (the old macro does not play instead).
 TEST(DocumentsOpening, APlayAskedForDuringAnOpenPlaysTheOpenedFile) {
@@ -233,9 +229,9 @@ TEST(DocumentsOpening, APlayAskedForDuringAnOpenPlaysTheOpenedFile) {
         const char* text;
         std::vector<std::string> replayed;
     };
-    for (const Row& row : {Row{R"([{"type": "mouse_move", "time": 0.0, "x": 7, "y": 8}])",
-                               {"move 7,8"}},
-                           Row{"[{", {}}}) {
+    for (const Row& row :
+         {Row{R"([{"type": "mouse_move", "time": 0.0, "x": 7, "y": 8}])", {"move 7,8"}},
+          Row{"[{", {}}}) {
         AppHarness h;
         MacroApp* app = h.start();
         ASSERT_TRUE(h.wait_ready());

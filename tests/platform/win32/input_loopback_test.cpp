@@ -13,6 +13,7 @@
 #include "platform/input_synthesizer.h"
 #include "platform/win32/win32_input_listener.h"
 #include "platform/win32/windows_api.h"
+#include "sent_moments.h"
 
 namespace vo::platform {
 namespace {
@@ -457,33 +458,9 @@ TEST(Win32Listener, SlowCallbacksNeverDelayTheHook) {
     for (double us : listener.hook_times_us()) EXPECT_LT(us, 50'000.0);  // callbacks sleep 150 ms
 }
 
-// A replay learns from when each action went out: within the call that sent it, and unchanged by
-// a key that could not be typed.
+// A replay learns from when each action went out.
 TEST_F(Win32LoopbackTest, EachActionNotesWhenItWentOut) {
-    using Clock = std::chrono::steady_clock;
-    const std::vector<std::pair<const char*, std::function<void()>>> actions{
-        {"move", [&] { synth_->move_pointer(300, 400); }},
-        {"button down", [&] { synth_->button("left", true); }},
-        {"button up", [&] { synth_->button("left", false); }},
-        {"scroll", [&] { synth_->scroll(0, 1); }},
-        {"character down", [&] { synth_->key(Key::character("q"), true); }},
-        {"character up", [&] { synth_->key(Key::character("q"), false); }},
-        {"special key down", [&] { synth_->key(Key::special(SpecialKey::Shift), true); }},
-        {"special key up", [&] { synth_->key(Key::special(SpecialKey::Shift), false); }},
-    };
-    for (const auto& [what, act] : actions) {
-        SCOPED_TRACE(what);
-        const auto before = Clock::now();
-        act();
-        const auto after = Clock::now();
-        const auto sent = synth_->last_sent();
-        ASSERT_TRUE(sent.has_value());
-        EXPECT_GE(*sent, before);
-        EXPECT_LE(*sent, after);
-    }
-    const auto last = synth_->last_sent();
-    EXPECT_FALSE(synth_->key(Key::character("ab"), true));
-    EXPECT_EQ(synth_->last_sent(), last);
+    testing::expect_each_action_notes_when_it_went_out(*synth_);
 }
 
 }  // namespace

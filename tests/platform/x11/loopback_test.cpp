@@ -15,6 +15,7 @@
 #include "model/key.h"
 #include "platform/input_listener.h"
 #include "platform/input_synthesizer.h"
+#include "sent_moments.h"
 
 namespace vo::platform {
 namespace {
@@ -358,33 +359,9 @@ TEST_F(LoopbackTest, SecondLayoutGroupIsApplied) {
     expect_log(expected);
 }
 
-// A replay learns from when each action went out: within the call that sent it, and unchanged by
-// a key that could not be typed.
+// A replay learns from when each action went out.
 TEST_F(LoopbackTest, EachActionNotesWhenItWentOut) {
-    using Clock = std::chrono::steady_clock;
-    const std::vector<std::pair<const char*, std::function<void()>>> actions{
-        {"move", [&] { synth->move_pointer(300, 400); }},
-        {"button down", [&] { synth->button("left", true); }},
-        {"button up", [&] { synth->button("left", false); }},
-        {"scroll", [&] { synth->scroll(0, 1); }},
-        {"character down", [&] { synth->key(Key::character("q"), true); }},
-        {"character up", [&] { synth->key(Key::character("q"), false); }},
-        {"special key down", [&] { synth->key(Key::special(SpecialKey::Shift), true); }},
-        {"special key up", [&] { synth->key(Key::special(SpecialKey::Shift), false); }},
-    };
-    for (const auto& [what, act] : actions) {
-        SCOPED_TRACE(what);
-        const auto before = Clock::now();
-        act();
-        const auto after = Clock::now();
-        const auto sent = synth->last_sent();
-        ASSERT_TRUE(sent.has_value());
-        EXPECT_GE(*sent, before);
-        EXPECT_LE(*sent, after);
-    }
-    const auto last = synth->last_sent();
-    EXPECT_FALSE(synth->key(Key::character("ab"), true));
-    EXPECT_EQ(synth->last_sent(), last);
+    testing::expect_each_action_notes_when_it_went_out(*synth);
 }
 
 }  // namespace
