@@ -82,18 +82,25 @@ std::size_t event_count(const char* arg) {
     return arg ? std::strtoull(arg, nullptr, 10) : 1000000;
 }
 
-// Loads the file `runs` times; prints each time and the minimum and median.
-int load_only(const fs::path& file, int runs) {
-    (void)vo::read_file_bytes(file);  // the page cache
+// Loads the file `runs` times; each time in seconds, in order, and the events of the last.
+std::vector<double> time_loads(const fs::path& file, int runs, std::size_t* events = nullptr) {
     std::vector<double> times;
-    std::size_t events = 0;
     for (int i = 0; i < runs; ++i) {
         const auto start = Clock::now();
         const vo::EventList loaded = vo::read_macro_file(file);
         times.push_back(seconds_since(start));
-        events = loaded.size();
-        std::printf("load %d: %.3f s\n", i + 1, times.back());
+        if (events) *events = loaded.size();
     }
+    return times;
+}
+
+// Loads the file `runs` times; prints each time and the minimum and median.
+int load_only(const fs::path& file, int runs) {
+    (void)vo::read_file_bytes(file);  // the page cache
+    std::size_t events = 0;
+    std::vector<double> times = time_loads(file, runs, &events);
+    for (std::size_t i = 0; i < times.size(); ++i)
+        std::printf("load %zu: %.3f s\n", i + 1, times[i]);
     std::sort(times.begin(), times.end());
     std::printf("load of %zu events: min %.3f s  median %.3f s\n", events, times.front(),
                 times[times.size() / 2]);
@@ -147,12 +154,8 @@ int main(int argc, char** argv) {
     }
     // One load is at the mercy of the machine's other work: both sides are compared on the
     // median of five.
-    std::vector<double> loads{load_s};
-    while (loads.size() < 5) {
-        start = Clock::now();
-        const vo::EventList reloaded = vo::read_macro_file(file);
-        loads.push_back(seconds_since(start));
-    }
+    std::vector<double> loads = time_loads(file, 4);
+    loads.push_back(load_s);
     std::sort(loads.begin(), loads.end());
     const double load_median = loads[loads.size() / 2];
 
