@@ -155,7 +155,7 @@ void loopback(int rounds) {
 // server for keys, so that a keymap change made just before is seen).
 void decode_cost(int rounds) {
     const std::string name = vo::platform::X11Connection::default_display_name();
-    vo::platform::KeyLookup lookup(name);
+    vo::platform::KeyLookup lookup(name, true);
     vo::platform::ServerClock clock;
     vo::platform::ListenerCallbacks callbacks;
     callbacks.on_move = [](const vo::platform::MoveEvent&) {};

@@ -23,6 +23,8 @@ void HotkeyListener::start() {
     if (listener_) return;
     platform::ListenerCallbacks callbacks;
     callbacks.on_key_press = [this](const platform::KeyEvent& event) { _on_hotkey(event.key); };
+    // The hot-keys are never lent: keeping up with a replay's own typing matters more.
+    callbacks.exact_keys = false;
     auto listener = factory_(std::move(callbacks));
     try {
         listener->start();

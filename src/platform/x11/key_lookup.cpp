@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
 #include <array>
 
 #include "platform/x11/keymap_watch.h"
@@ -12,9 +13,47 @@
 
 namespace vo::platform {
 
-KeyLookup::KeyLookup(const std::string& display_name) : connection_(display_name) {
+namespace {
+
+// A change to at most this many keycodes is a synthesiser lending spares; more is a new layout.
+constexpr int kLendingChange = 4;
+
+}  // namespace
+
+KeyLookup::KeyLookup(const std::string& display_name, bool exact)
+    : connection_(display_name), exact_(exact) {
     watch_keymap(connection_.get());
     read_modifiers();
+    read_unmapped();
+}
+
+void KeyLookup::read_unmapped() {
+    Display* dpy = connection_.get();
+    lendable_.reset();
+    int min_code = 0, max_code = 0, per_code = 0;
+    XDisplayKeycodes(dpy, &min_code, &max_code);
+    KeySym* syms = XGetKeyboardMapping(dpy, static_cast<KeyCode>(min_code), max_code - min_code + 1,
+                                       &per_code);
+    if (syms == nullptr) {
+        lendable_.set();
+        return;
+    }
+    for (int code = min_code; code <= max_code; ++code) {
+        const KeySym* row = syms + (code - min_code) * per_code;
+        if (std::all_of(row, row + per_code, [](KeySym s) { return s == NoSymbol; }))
+            lendable_.set(static_cast<std::size_t>(code));
+    }
+    XFree(syms);
+}
+
+void KeyLookup::note_change(unsigned first, int count) {
+    if (count <= 0) return;
+    if (count > kLendingChange) {
+        read_unmapped();
+        return;
+    }
+    for (unsigned code = first; code < first + static_cast<unsigned>(count); ++code)
+        if (code < lendable_.size()) lendable_.set(code);
 }
 
 void KeyLookup::read_modifiers() {
@@ -40,12 +79,23 @@ void KeyLookup::read_modifiers() {
     XFreeModifiermap(map);
 }
 
-void KeyLookup::refresh() {
+void KeyLookup::refresh(bool sync) {
     // A synthesiser may have remapped a spare keycode just before pressing it: the round trip
     // guarantees its MappingNotify is queued here before we look the key up.
     Display* dpy = connection_.get();
-    XSync(dpy, False);
-    const bool changed = apply_keymap_changes(dpy);
+    if (sync) XSync(dpy, False);
+    const int xkb_base = xkb_event_base(dpy);
+    const bool changed = apply_keymap_changes(dpy, [this, xkb_base](const XEvent& event) {
+        if (event.type == MappingNotify && event.xmapping.request == MappingKeyboard) {
+            note_change(static_cast<unsigned>(event.xmapping.first_keycode), event.xmapping.count);
+        } else if (xkb_base >= 0 && event.type == xkb_base) {
+            const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
+            if (xkb.any.xkb_type == XkbNewKeyboardNotify)
+                read_unmapped();
+            else if (xkb.any.xkb_type == XkbMapNotify)
+                note_change(xkb.map.first_key_sym, xkb.map.num_key_syms);
+        }
+    });
     if (changed) read_modifiers();
 }
 
@@ -63,7 +113,9 @@ std::optional<Key> KeyLookup::key_for_keysym(unsigned long keysym) {
 }
 
 Key KeyLookup::key_for(unsigned keycode, unsigned state) {
-    refresh();
+    // A round trip for every key would fall behind a replay that types without pause.
+    refresh(false);
+    if (exact_ && (keycode >= lendable_.size() || lendable_.test(keycode))) refresh(true);
     KeySym keysym = NoSymbol;
     unsigned consumed = 0;
     XkbLookupKeySym(connection_.get(), static_cast<KeyCode>(keycode), state & ~ignored_mods_,

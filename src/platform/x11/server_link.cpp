@@ -55,7 +55,8 @@ ServerLink::~ServerLink() {
 
 void ServerLink::watch_input() {
     Display* dpy = connection_.get();
-    int opcode = 0, event = 0, error = 0, major = 2, minor = 0;
+    // 2.1 or later: raw events keep coming while another client holds a grab.
+    int opcode = 0, event = 0, error = 0, major = 2, minor = 2;
     if (!XQueryExtension(dpy, "XInputExtension", &opcode, &event, &error) ||
         XIQueryVersion(dpy, &major, &minor) != Success)
         return;

@@ -64,7 +64,7 @@ void X11InputListener::start() {
         if (!XRecordQueryVersion(control_->get(), &major, &minor))
             throw PlatformError("O servidor X não tem a extensão RECORD.");
         data_ = std::make_unique<X11Connection>(name);
-        if (keys) lookup_ = std::make_unique<KeyLookup>(name);
+        if (keys) lookup_ = std::make_unique<KeyLookup>(name, callbacks_.exact_keys);
         link_ = ServerLink::acquire(name);
         if (motion) {
             link_->watch_motion(true);

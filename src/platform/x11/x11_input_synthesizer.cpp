@@ -184,10 +184,17 @@ void X11InputSynthesizer::button(std::string_view name, bool press) {
 }
 
 void X11InputSynthesizer::send() {
+    Display* dpy = connection_.get();
     // Stamped first: the write wakes the server, which may take this processor before the
     // write returns.
     sent_ = std::chrono::steady_clock::now();
-    XFlush(connection_.get());
+    XFlush(dpy);
+    // Each action waits for the server to have taken it. A replay without pauses would
+    // otherwise run ahead of the server and of the clients its input goes to (the window
+    // manager among them): a stop would take effect only once they had worked through the
+    // backlog, and the user's own input would wait behind it. The wait comes after the
+    // hand-over, so it costs a timed replay nothing.
+    XSync(dpy, False);
 }
 
 std::optional<std::chrono::steady_clock::time_point> X11InputSynthesizer::last_sent() const {

@@ -17,7 +17,7 @@ union _XEvent;
 
 namespace vo::platform {
 
-// Synthesises input with XTest on a connection of its own, flushed after every action. The
+// Synthesises input with XTest on a connection of its own, sent after every action. The
 // lock and modifier state it compensates for is kept from the server's XKB state events, so a
 // key costs no round trip; only after pressing a key that may change that state itself does
 // it ask the server, and only when the resulting event has not arrived yet.

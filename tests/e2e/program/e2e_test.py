@@ -793,40 +793,140 @@ def resident_kib(pid):
     return 0
 
 
+class Watch:
+    """Every raw key, button and motion event the server handles, whoever sent it, with the
+    server's time: an observer that does not depend on the program's own listener."""
+
+    def __init__(self, workdir, name):
+        self.log_path = os.path.join(workdir, f"{name}.watch")
+        self.proc = subprocess.Popen([ARGS.probe, "watch", self.log_path])
+        RUNNING.append(self)
+        wait_until(lambda: os.path.exists(self.log_path) and os.path.getsize(self.log_path), 10,
+                   "the input watcher to start")
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+            self.proc.wait(10)
+
+    def events(self):
+        self.stop()
+        with open(self.log_path, encoding="utf-8") as f:
+            return [json.loads(line) for line in f if line.strip()][1:]
+
+
+# Flood macros: every record at 0.0 and passes back to back, as an auto-clicker is set up. The
+# pointer's records aim at the target window (X, Y), an ordinary client, as a user's would.
+def flood_kinds(x, y):
+    def scroll(dy):
+        return {"type": "mouse_scroll", "time": 0.0, "x": x, "y": y, "dx": 0, "dy": dy}
+    return {
+        "clicks": [click(0.0, x, y), click(0.0, x, y, pressed=False)],
+        "keys": key_tap(0.0, "a", gap=0.0),
+        "wheel": [scroll(-1), scroll(1)],
+        "moves": [{"type": "mouse_move", "time": 0.0, "x": x, "y": y},
+                  {"type": "mouse_move", "time": 0.0, "x": x + 10, "y": y}],
+        "mixed": [click(0.0, x, y), click(0.0, x, y, pressed=False)] + key_tap(0.0, "a", 0.0)
+                 + [scroll(-1), {"type": "mouse_move", "time": 0.0, "x": x + 10, "y": y}],
+        # On the desktop itself, the window manager takes every click.
+        "desktop clicks": [click(0.0, 600, 900), click(0.0, 600, 900, pressed=False)],
+    }
+
+
+# Keycodes of Xvfb's default keymap.
+KEYCODES = {"Escape": 9, "F9": 75, "F10": 76}
+# The bar's stop button can only be reached while the replay leaves the pointer alone.
+POINTER_FREE = {"keys"}
+
+
+def stop_by(app, how):
+    if how == "bar":
+        bar = app.floating_bar()
+        check(bar is not None, "no floating bar during the replay")
+        # The stop button is the bar's last, at its right end.
+        xdo("mousemove", bar["x"] + bar["width"] - 12, bar["y"] + bar["height"] // 2, "click", 1)
+    else:
+        xdo("key", how)
+
+
+def flood_figures(events, stops):
+    """For each stop: ms from the stop (the key's press, or the bar click's release, as the
+    server stamped it) to the last replayed event after it, how many events came after it, and
+    the replay's rate before it (events the server handled per second)."""
+
+    def find(start, ev, detail):
+        i = next((j for j in range(start, len(events))
+                  if events[j]["ev"] == ev and events[j]["detail"] == detail), None)
+        check(i is not None, f"the watcher saw no {ev} {detail} after event {start}")
+        return i
+
+    out = []
+    i = 0
+    for how in stops:
+        # Each run starts with F9's press and ends at the next one.
+        began = find(i, "key_press", KEYCODES["F9"])
+        i = began + 1
+        i = find(i, "button_release", 1) if how == "bar" else find(i, "key_press", KEYCODES[how])
+        stopped = events[i]["time"]
+        # The replay's input from its first second on, clear of F9's own release.
+        flood = [e for e in events[began:i] if e["time"] >= events[began]["time"] + 1000]
+        rate = len(flood) * 1000 / max(1, stopped - flood[0]["time"]) if flood else 0
+        last, after = stopped, 0
+        for e in events[i + 1:]:
+            if e["ev"] == "key_press" and e["detail"] == KEYCODES["F9"]:
+                break
+            if how != "bar" and e["ev"] == "key_release" and e["detail"] == KEYCODES[how]:
+                continue
+            last, after = e["time"], after + 1
+        out.append({"ms": last - stopped, "after": after, "rate": rate})
+    return out
+
+
 def case_flood_stop(work):
-    """An auto-clicker set-up: every record at 0.0, passes back to back with no pause between
-    them. The program's memory stays flat meanwhile, and Esc stops the replay at once and brings
-    the window back."""
+    """Endless zero-gap replays of clicks, keys, wheel steps, moves and a mix of them: Esc, F10
+    and the bar's stop button each end the replay at once (seen by an independent watcher of
+    the server's input), the window comes back and nothing stays held; the program's memory
+    stays flat while it floods."""
     home = os.path.join(work, "home")
     os.mkdir(home)
     with open(os.path.join(home, SETTINGS_NAME), "w", encoding="utf-8") as f:
         json.dump({"loops": 1000000, "loop_delay": 0.0}, f)
     app = App(work, home)
     app.wait_revealed()
-    path = os.path.join(work, "rajada.json")
-    write_macro(path, [{"type": "mouse_move", "time": 0.0, "x": 300, "y": 300},
-                       {"type": "mouse_move", "time": 0.0, "x": 310, "y": 300}])
-    open_macro(app, path)
-
-    xdo("key", "F9")
-    app.wait_minimised()
-    time.sleep(1.0)
-    early = resident_kib(app.proc.pid)
-    time.sleep(3.0)
-    late = resident_kib(app.proc.pid)
-    stop_sent = time.monotonic()
-    xdo("key", "Escape")
-    app.wait_restored(timeout=5)
-    back = time.monotonic() - stop_sent
-    print(f"flood: resident size {early} KiB after 1 s, {late} KiB after 4 s; "
-          f"Esc to main window back: {back:.3f} s")
-    # The goals are a flat memory and the window back within 0.5 s; the bounds are looser.
-    check(late - early < 20 * 1024, f"memory grew by {late - early} KiB in 3 s of replay")
-    check(back < 5.0, f"the window took {back:.2f} s to come back")
-    time.sleep(0.2)
-    pointer = xdo("getmouselocation")
-    time.sleep(0.3)
-    check(xdo("getmouselocation") == pointer, "the pointer still moves after the stop")
+    probe = Probe(work, "probe-flood")
+    failures = []
+    for kind, records in flood_kinds(*probe.point(0.5, 0.5)).items():
+        path = os.path.join(work, f"rajada-{kind.replace(' ', '-')}.json")
+        write_macro(path, records)
+        open_macro(app, path)
+        stops = ["Escape", "F10"] + (["bar"] if kind in POINTER_FREE else [])
+        watch = Watch(work, kind.replace(" ", "-"))
+        for n, how in enumerate(stops):
+            xdo("key", "F9")
+            app.wait_minimised()
+            time.sleep(0.5)
+            early = resident_kib(app.proc.pid)
+            time.sleep(1.5)
+            late = resident_kib(app.proc.pid)
+            stop_sent = time.monotonic()
+            stop_by(app, how)
+            app.wait_restored(timeout=20)
+            back = time.monotonic() - stop_sent
+            check_no_held_input(f"{kind} stopped by {how}")
+            grew = late - early
+            print(f"flood {kind} / {how}: window back {back:.3f} s, memory {grew:+d} KiB in 1.5 s")
+            # The goals are 0.5 s and a flat memory; the bounds are ten times looser.
+            if back > 5.0:
+                failures.append(f"{kind} / {how}: the window took {back:.2f} s to come back")
+            if n == 0 and grew > 20 * 1024:
+                failures.append(f"{kind}: memory grew by {grew} KiB in 1.5 s of replay")
+        for how, f in zip(stops, flood_figures(watch.events(), stops)):
+            print(f"flood {kind} / {how}: last replayed event {f['ms']} ms after the stop "
+                  f"({f['after']} events after it); {f['rate']:.0f} events/s before it")
+            # The goal is 50 ms; the bound is ten times looser.
+            if f["ms"] > 500:
+                failures.append(f"{kind} / {how}: replayed for {f['ms']} ms after the stop")
+    check(not failures, "; ".join(failures))
 
     app.request_close()  # opened, not changed: no question
     check(app.wait_exit() == 0, f"exit status {app.proc.returncode}")

@@ -10,11 +10,14 @@
 //   vo_e2e_probe row WINDOW Y                  the same along row Y
 //   vo_e2e_probe close WINDOW                  ask the window manager to close WINDOW
 //   vo_e2e_probe pointer                       JSON: pointer position on the root window
+//   vo_e2e_probe watch LOGFILE                 log every raw key, button and motion event of
+//                                              the server (XInput 2) until SIGTERM/SIGINT
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -486,10 +489,93 @@ int run_pointer() {
     return 0;
 }
 
+// What reached the server, whoever sent it and whichever window it went to: one line per raw
+// event, "ready" first. Written through a large buffer: a flood must not slow the watcher down.
+int run_watch(const char* log_path) {
+    FILE* log = std::fopen(log_path, "w");
+    if (!log) {
+        std::perror(log_path);
+        return 2;
+    }
+    static char buffer[1 << 20];
+    std::setvbuf(log, buffer, _IOFBF, sizeof buffer);
+    Display* dpy = open_display();
+    if (!dpy) return 2;
+    // 2.1 or later: raw events keep coming while another client holds a grab.
+    int opcode = 0, event = 0, error = 0, major = 2, minor = 2;
+    if (!XQueryExtension(dpy, "XInputExtension", &opcode, &event, &error) ||
+        XIQueryVersion(dpy, &major, &minor) != Success) {
+        std::fprintf(stderr, "no XInput 2\n");
+        return 2;
+    }
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    for (int type :
+         {XI_RawKeyPress, XI_RawKeyRelease, XI_RawButtonPress, XI_RawButtonRelease, XI_RawMotion})
+        XISetMask(bits, type);
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+    XISelectEvents(dpy, DefaultRootWindow(dpy), &mask, 1);
+    XSync(dpy, False);
+    struct sigaction sa {};
+    sa.sa_handler = on_signal;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    std::fprintf(log, "{\"ev\": \"ready\"}\n");
+    std::fflush(log);
+    const int fd = ConnectionNumber(dpy);
+    bool draining = false;
+    for (;;) {
+        if (XPending(dpy) == 0) {
+            if (draining) break;
+            if (g_quit) {
+                // Told to end: take what the server has sent or still holds for us first.
+                XSync(dpy, False);
+                draining = true;
+                continue;
+            }
+            pollfd p{fd, POLLIN, 0};
+            ::poll(&p, 1, 100);
+            continue;
+        }
+        XEvent ev;
+        XNextEvent(dpy, &ev);
+        if (ev.type != GenericEvent || ev.xcookie.extension != opcode) continue;
+        if (!XGetEventData(dpy, &ev.xcookie)) continue;
+        const auto* raw = static_cast<const XIRawEvent*>(ev.xcookie.data);
+        const char* name = nullptr;
+        switch (ev.xcookie.evtype) {
+            case XI_RawKeyPress:
+                name = "key_press";
+                break;
+            case XI_RawKeyRelease:
+                name = "key_release";
+                break;
+            case XI_RawButtonPress:
+                name = "button_press";
+                break;
+            case XI_RawButtonRelease:
+                name = "button_release";
+                break;
+            case XI_RawMotion:
+                name = "motion";
+                break;
+            default:
+                break;
+        }
+        if (name)
+            std::fprintf(log, "{\"ev\": \"%s\", \"detail\": %d, \"time\": %lu}\n", name,
+                         raw->detail, static_cast<unsigned long>(raw->time));
+        XFreeEventData(dpy, &ev.xcookie);
+    }
+    std::fclose(log);
+    XCloseDisplay(dpy);
+    return 0;
+}
+
 int usage() {
-    std::fprintf(stderr,
-                 "usage: vo_e2e_probe window NAME WxH+X+Y LOGFILE | windows PID | held |\n"
-                 "       column WINDOW X | row WINDOW Y | close WINDOW | pointer\n");
+    std::fprintf(
+        stderr,
+        "usage: vo_e2e_probe window NAME WxH+X+Y LOGFILE | windows PID | held |\n"
+        "       column WINDOW X | row WINDOW Y | close WINDOW | pointer | watch LOGFILE\n");
     return 2;
 }
 
@@ -505,5 +591,6 @@ int main(int argc, char** argv) {
     if (cmd == "row" && argc == 4) return run_line(argv[2], argv[3], false);
     if (cmd == "close" && argc == 3) return run_close(argv[2]);
     if (cmd == "pointer" && argc == 2) return run_pointer();
+    if (cmd == "watch" && argc == 3) return run_watch(argv[2]);
     return usage();
 }
