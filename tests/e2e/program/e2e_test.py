@@ -896,6 +896,8 @@ def case_flood_stop(work):
     probe = Probe(work, "probe-flood")
     failures = []
     for kind, records in flood_kinds(*probe.point(0.5, 0.5)).items():
+        if ARGS.kinds and kind not in ARGS.kinds.split(","):
+            continue
         path = os.path.join(work, f"rajada-{kind.replace(' ', '-')}.json")
         write_macro(path, records)
         open_macro(app, path)
@@ -1055,6 +1057,7 @@ def main():
     parser.add_argument("--app", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
+    parser.add_argument("--kinds", help="flood_stop: only these kinds of flood (comma-separated)")
     parser.add_argument("case", choices=sorted(CASES))
     ARGS = parser.parse_args()
 

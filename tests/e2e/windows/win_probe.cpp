@@ -1,6 +1,6 @@
 // The end-to-end tests' independent witness on Windows (and under Wine): a plain Win32 window that
-// logs every key, character, button and wheel message it receives, one JSON object per line, with
-// the moment it arrived (milliseconds, QueryPerformanceCounter).
+// logs every key, character, button, pointer move and wheel message it receives, one JSON object
+// per line, with the moment it arrived (milliseconds, QueryPerformanceCounter).
 //
 //   win_probe window NAME X Y WIDTH HEIGHT LOG   show the window and log into LOG until closed
 //   win_probe held                               print the keys and buttons held down now
@@ -124,6 +124,14 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_MBUTTONUP:
             log_button(hwnd, "middle", false, lp);
             return 0;
+        case WM_MOUSEMOVE: {
+            POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+            ClientToScreen(hwnd, &p);
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "{\"ev\":\"move\",\"x\":%ld,\"y\":%ld,", p.x, p.y);
+            log_line(buf + stamp() + "}");
+            return 0;
+        }
         case WM_MOUSEWHEEL: {
             char buf[96];
             std::snprintf(buf, sizeof buf, "{\"ev\":\"wheel\",\"dy\":%d,",

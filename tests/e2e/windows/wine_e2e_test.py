@@ -12,9 +12,11 @@ the probe (in order, with the recorded gaps); F9 pauses and resumes a replay; Es
 key or button stays held; closing asks to save, the file dialog saves the macro, and the settings
 file is written in the Wine user's profile.
 
+Case "flood": endless zero-gap replays of each kind of input, stopped by Esc and by F10.
+
 Case "installer": the NSIS installer, silent install and uninstall (see case_installer).
 
-Usage: wine_e2e_test.py --app PROGRAM.exe --probe win_probe.exe program
+Usage: wine_e2e_test.py --app PROGRAM.exe --probe win_probe.exe program|flood
        wine_e2e_test.py --setup SETUP.exe installer
 """
 
@@ -294,6 +296,100 @@ def case_program(work):
     check("loops" in settings and "speed" in settings, f"settings file content: {settings}")
 
 
+# Flood macros: every record at 0.0 and passes back to back, aimed at the probe.
+def flood_kinds(x, y):
+    def click(pressed):
+        return {"type": "mouse_click", "time": 0.0, "x": x, "y": y, "button": "left",
+                "pressed": pressed}
+
+    def key(kind):
+        return {"type": kind, "time": 0.0, "key": "a"}
+
+    def scroll(dy):
+        return {"type": "mouse_scroll", "time": 0.0, "x": x, "y": y, "dx": 0, "dy": dy}
+
+    def move(dx):
+        return {"type": "mouse_move", "time": 0.0, "x": x + dx, "y": y}
+
+    return {
+        "clicks": [click(True), click(False)],
+        "keys": [key("key_press"), key("key_release")],
+        "wheel": [scroll(-1), scroll(1)],
+        "moves": [move(0), move(10)],
+        "mixed": [click(True), click(False), key("key_press"), key("key_release"), scroll(-1),
+                  move(10)],
+    }
+
+
+STOP_VK = {"Escape": 0x1B, "F10": 0x79}
+
+
+def open_file(app, path):
+    xdo("windowactivate", "--sync", app.main_window())
+    xdo("key", "ctrl+o")
+    dlg = wait_until(lambda: next((w for w in x_windows("Abrir macro") if x_state(w)[0]), None),
+                     15, "the open dialog")
+    xdo("windowactivate", "--sync", dlg)
+    xdo("key", "ctrl+a")
+    xdo("type", "--delay", 20, "Z:" + path.replace("/", "\\"))
+    time.sleep(0.3)
+    xdo("key", "Return")
+    wait_until(lambda: not any(x_state(w)[0] for w in x_windows("Abrir macro")), 15,
+               "the open dialog to close")
+    time.sleep(0.5)
+
+
+def case_flood(work):
+    """Endless zero-gap replays of clicks, keys, wheel steps, moves and a mix of them: Esc and
+    F10 end each at once (the probe receives nothing more), the window comes back and nothing
+    stays held."""
+    path = settings_file()
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump({"loops": 1000000, "loop_delay": 0.0}, f)
+    app = App(work)
+    wait_until(app.shown, 60, "the main window to be revealed")
+    probe = Probe(work)
+    failures = []
+    for kind, records in flood_kinds(*probe.point(0.5, 0.5)).items():
+        macro = os.path.join(work, f"rajada-{kind}.json")
+        with open(macro, "w", encoding="utf-8") as f:
+            json.dump({"app": "Vantorix Ostrelo Pro", "version": "3.0", "events": records}, f,
+                      indent=2)
+        open_file(app, macro)
+        for how in ("Escape", "F10"):
+            start = replay_and_wait(app, probe, f"the {kind} flood")
+            time.sleep(1.5)
+            sent = time.monotonic()
+            xdo("key", how)
+            wait_until(app.shown, 20, f"the main window to come back after {how}")
+            back = time.monotonic() - sent
+            time.sleep(0.3)
+            check_no_held(f"{kind} stopped by {how}")
+            events = probe.events()[start:]
+            stop = next((i for i, e in enumerate(events)
+                         if e["ev"] == "key" and e["down"] and e["vk"] == STOP_VK[how]), None)
+            check(stop is not None, f"{kind}: the probe did not see {how}")
+            after = [e for e in events[stop + 1:]
+                     if not (e["ev"] == "key" and e["vk"] == STOP_VK[how]) and e["ev"] != "focus"]
+            flood = [e for e in events[:stop] if e["t"] >= events[0]["t"] + 500]
+            rate = len(flood) * 1000 / max(1.0, events[stop]["t"] - flood[0]["t"]) if flood else 0
+            ms = (after[-1]["t"] - events[stop]["t"]) if after else 0.0
+            print(f"flood {kind} / {how}: window back {back:.3f} s; last replayed event "
+                  f"{ms:.1f} ms after the stop ({len(after)} after it); the probe took "
+                  f"{rate:.0f} events/s before it")
+            # The goals are 50 ms and 0.5 s; the bounds are ten times looser.
+            if ms > 500:
+                failures.append(f"{kind} / {how}: replayed for {ms:.0f} ms after the stop")
+            if back > 5.0:
+                failures.append(f"{kind} / {how}: the window took {back:.2f} s to come back")
+    check(not failures, "; ".join(failures))
+    probe.proc.terminate()
+    xdo("windowactivate", "--sync", app.main_window())
+    xdo("key", "alt+F4")
+    wait_until(lambda: not app.alive(), 20, "the program to exit")
+
+
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\VantorixOstreloPro"
 
 
@@ -406,7 +502,8 @@ def case_shots(work):
         os.path.join(out, "windows-floating-record.png"))
 
 
-CASES = {"program": case_program, "installer": case_installer, "shots": case_shots}
+CASES = {"program": case_program, "flood": case_flood, "installer": case_installer,
+         "shots": case_shots}
 
 
 def main():
