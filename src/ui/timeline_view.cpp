@@ -231,7 +231,8 @@ QPoint TimelineView::current_row_point() {
     const QModelIndex first = current.siblingAtColumn(0);
     scrollTo(first);
     const QRect row = visualRect(first);
-    return viewport()->mapToGlobal(QPoint(row.left() + CELL_PADDING, row.center().y()));
+    // Just under the row, which stays readable above the menu.
+    return viewport()->mapToGlobal(QPoint(row.left() + CELL_PADDING, row.bottom()));
 }
 
 QModelIndex TimelineView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
