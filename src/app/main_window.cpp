@@ -159,6 +159,8 @@ void MacroApp::_build_ui() {
 
 void MacroApp::_remove_splash_and_start() {
     delete splash_frame.data();
+    // The keys start in the list (arrows, Enter, Delete); the window shows it once active.
+    if (content) content->view()->setFocus(Qt::OtherFocusReason);
     if (hotkey_error_.isEmpty()) {
         _set_status(QStringLiteral("Pronto. Sistema totalmente carregado."), ACCENT);
     } else {

@@ -79,10 +79,8 @@ WindowActions::WindowActions(MacroApp& app, ListCommands& list, MacroDocument& d
         QStringLiteral("Limpar timeline"), {}, [&list] { list._clear_timeline(); }, false);
 
     wire_buttons(sidebar, content);
-    TimelineView* view = content.view();
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { show_context_menu(pos); });
+    connect(content.view(), &TimelineView::menuRequested, this,
+            [this](const QPoint& global_pos) { show_context_menu(global_pos); });
 }
 
 void WindowActions::wire_buttons(Sidebar& side, ContentArea& area) {
@@ -166,10 +164,10 @@ QMenu* WindowActions::context_menu() {
     return menu;
 }
 
-void WindowActions::show_context_menu(const QPoint& pos) {
+void WindowActions::show_context_menu(const QPoint& global_pos) {
     QMenu* menu = context_menu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(content_.view()->viewport()->mapToGlobal(pos));
+    menu->popup(global_pos);
 }
 
 }  // namespace vo

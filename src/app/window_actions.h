@@ -49,7 +49,7 @@ public:
 
 private:
     void wire_buttons(ui::Sidebar& sidebar, ui::ContentArea& content);
-    void show_context_menu(const QPoint& pos);
+    void show_context_menu(const QPoint& global_pos);
 
     MacroApp& app_;
     ListCommands& list_;

@@ -45,7 +45,12 @@ void WindowPlacement::restore(QWidget& window, const std::optional<QString>& geo
     }
     window.raise();
     window.activateWindow();
-    window.setFocus();
+    // The keys go back to the control that had them; the window itself only when none did.
+    if (QWidget* control = window.focusWidget(); control && control != &window) {
+        control->setFocus(Qt::ActiveWindowFocusReason);
+    } else {
+        window.setFocus();
+    }
 }
 
 }  // namespace vo

@@ -1,5 +1,6 @@
 #include "ui/content_area.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGridLayout>
@@ -55,6 +56,8 @@ ContentArea::ContentArea(Timeline& timeline, Options& options, QWidget* parent) 
     auto* options_scroll = new QScrollArea(body);
     options_scroll->setObjectName(QStringLiteral("optionsScroll"));
     options_scroll->setFrameShape(QFrame::NoFrame);
+    // The card's controls are Tab stops, the card itself is not.
+    options_scroll->setFocusPolicy(Qt::NoFocus);
     options_scroll->setWidgetResizable(true);
     options_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     options_scroll->setStyleSheet(
@@ -72,6 +75,13 @@ ContentArea::ContentArea(Timeline& timeline, Options& options, QWidget* parent) 
     options_scroll->setWidget(options_panel_);
     options_panel_->setAutoFillBackground(false);  // setWidget() turns it on: square corners
     options_scroll->setMinimumWidth(options_panel_->minimumSizeHint().width());
+    // A control the keys reach in a card cut short comes into view, wherever the focus came
+    // from (the scroll area itself only sees moves that start inside it).
+    connect(qApp, &QApplication::focusChanged, options_scroll,
+            [options_scroll](QWidget*, QWidget* now) {
+                if (now && options_scroll->widget()->isAncestorOf(now))
+                    options_scroll->ensureWidgetVisible(now);
+            });
     body_grid->addWidget(options_scroll, 0, 1);
     body_grid->setColumnStretch(0, 3);
     body_grid->setColumnStretch(1, 1);
@@ -107,6 +117,8 @@ QWidget* ContentArea::build_header() {
     btn_support->setFixedHeight(32);
     btn_support->setCursor(Qt::PointingHandCursor);
     btn_support->setFocusPolicy(Qt::TabFocus);
+    // Enter presses it as Space does: outside a dialog a button ignores Enter unless told.
+    btn_support->setAutoDefault(true);
     btn_support->setToolTip(SUPPORT_URL);
     btn_support->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
@@ -127,6 +139,7 @@ QPushButton* ContentArea::tool_button(const QString& text, const QString& fill,
     b->setFont(tool_symbol_font(text));
     b->setCursor(Qt::PointingHandCursor);
     b->setFocusPolicy(Qt::TabFocus);
+    b->setAutoDefault(true);  // Enter presses it, as above
     b->setToolTip(tip);
     b->setAccessibleName(tip);
     const QString text_color = fill == WARN ? QStringLiteral("#000000") : TXT_LIGHT;

@@ -70,6 +70,7 @@ EventDialog::EventDialog(QWidget* parent, std::optional<MacroEvent> initial, Sav
     // The form, scrollable so that it stays usable at the minimum size and with large fonts.
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);  // its fields are Tab stops, the form itself is not
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);

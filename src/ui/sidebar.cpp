@@ -100,6 +100,8 @@ QPushButton* Sidebar::_side_btn(QWidget* parent, const QString& text, const QStr
     b->setFont(ui_font(12, true));
     b->setCursor(Qt::PointingHandCursor);
     b->setFocusPolicy(Qt::TabFocus);
+    // Enter presses it as Space does: outside a dialog a button ignores Enter unless told.
+    b->setAutoDefault(true);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     const QString hover = color == ACCENT ? ACCENT_HOV : BG_DARK;
     const QString text_color = dark_txt ? QStringLiteral("#000000") : TXT_LIGHT;

@@ -1,5 +1,6 @@
 #include "ui/timeline_view.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 
 #include "ui/palette.h"
 #include "ui/row_header.h"
+#include "ui/timeline_model.h"
 
 namespace vo::ui {
 namespace {
@@ -30,6 +32,8 @@ TimelineView::TimelineView(QWidget* parent) : QTableView(parent) {
     setShowGrid(false);
     setWordWrap(false);
     setCornerButtonEnabled(false);
+    // Tab goes on to the next control, not to the next cell: the list must not trap the focus.
+    setTabKeyNavigation(false);
     setSortingEnabled(false);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -194,6 +198,11 @@ void TimelineView::select_rows(const RowRanges& rows) {
 }
 
 void TimelineView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        emit menuRequested(current_row_point());
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Delete) {
         emit deletePressed();
         event->accept();
@@ -207,6 +216,53 @@ void TimelineView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void TimelineView::contextMenuEvent(QContextMenuEvent* event) {
+    // The window system places a Menu key's menu at the pointer, which may be anywhere.
+    emit menuRequested(event->reason() == QContextMenuEvent::Keyboard ? current_row_point()
+                                                                      : event->globalPos());
+    event->accept();
+}
+
+QPoint TimelineView::current_row_point() {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return viewport()->mapToGlobal(QPoint(0, 0));
+    const QModelIndex first = current.siblingAtColumn(0);
+    scrollTo(first);
+    const QRect row = visualRect(first);
+    // Just under the row, which stays readable above the menu.
+    return viewport()->mapToGlobal(QPoint(row.left() + CELL_PADDING, row.bottom()));
+}
+
+QModelIndex TimelineView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    // Home and End go to the first and the last row (a table's own go along the row); the
+    // current row has no mark of its own here, so it never moves apart from the selection.
+    if ((action == MoveHome || action == MoveEnd) && model()) {
+        if (auto* timeline = qobject_cast<TimelineModel*>(model()); timeline && action == MoveEnd)
+            timeline->finish_growing();
+        const int rows = model()->rowCount();
+        if (rows == 0) return {};
+        return model()->index(action == MoveHome ? 0 : rows - 1,
+                              std::max(currentIndex().column(), 0));
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
+QItemSelectionModel::SelectionFlags TimelineView::selectionCommand(const QModelIndex& index,
+                                                                   const QEvent* event) const {
+    // Ctrl+Home and Ctrl+End select as Home and End do, instead of moving the current row alone
+    // out of sight of the selection that Delete would then remove.
+    if (event && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) &&
+            (key->modifiers() & Qt::ControlModifier)) {
+            const QKeyEvent plain(QEvent::KeyPress, key->key(),
+                                  key->modifiers() & ~Qt::ControlModifier);
+            return QTableView::selectionCommand(index, &plain);
+        }
+    }
+    return QTableView::selectionCommand(index, event);
 }
 
 }  // namespace vo::ui

@@ -10,7 +10,8 @@ namespace vo::ui {
 
 // The timeline list: four columns that always fit its width (the last one stretches), whole-row
 // extended selection (click, shift-click, control-click), 28 px rows. Selections are read as
-// ranges, never row by row, so that they stay cheap on a million rows.
+// ranges, never row by row, so that they stay cheap on a million rows. Tab and Shift+Tab leave
+// the list; Home and End (with or without Ctrl) select the first and the last row.
 class TimelineView : public QTableView {
     Q_OBJECT
 
@@ -40,12 +41,21 @@ signals:
     void deletePressed();
     // Enter or Return while the list has the focus.
     void enterPressed();
+    // The list's menu is asked for, to be shown at this point of the screen: where the pointer
+    // was clicked, or at the current row from the keyboard (the Menu key, Shift+F10).
+    void menuRequested(const QPoint& global_pos);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(
+        const QModelIndex& index, const QEvent* event = nullptr) const override;
 
 private:
+    // Where a menu asked for from the keyboard opens: at the current row, scrolled into view.
+    QPoint current_row_point();
     void apply_columns();
     void fit_columns();
     // Room for the "#" of the last row.

@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "ui/accent_check_box.h"
 #include "ui/app_links.h"
 #include "ui/content_area.h"
 #include "ui/options_panel.h"
 #include "ui/segmented_selector.h"
 #include "ui/sidebar.h"
+#include "ui/spin_row.h"
 #include "ui/timeline_model.h"
 #include "ui/timeline_view.h"
 
@@ -198,6 +203,37 @@ TEST(ContentAreaTest, ListShowsTheTimelineAfterRefresh) {
     area.model()->refresh();
     EXPECT_EQ(area.tree->model()->rowCount(), 50);
     EXPECT_EQ(area.tree->model()->index(49, 0).data().toString(), "50");
+}
+
+// On a screen too short for the options card, a control the keys reach in it is scrolled into
+// view, whichever way the focus came in.
+TEST(ContentAreaTest, KeysScrollTheOptionsCardToTheFocusedControl) {
+    Timeline timeline;
+    Options options;
+    ContentArea area(timeline, options);
+    area.resize(900, 300);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    OptionsPanel* card = area.options_panel();
+    auto* scroll = qobject_cast<QScrollArea*>(card->parentWidget()->parentWidget());
+    ASSERT_TRUE(scroll);
+    ASSERT_GT(card->height(), scroll->viewport()->height()) << "the card is cut short";
+    auto in_view = [scroll](QWidget* w) {
+        const QRect r(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+        return scroll->viewport()->rect().contains(r);
+    };
+    ASSERT_FALSE(in_view(card->chk_ignore_hotkeys));
+    // Shift+Tab from the first control of the window goes round to the card's last one.
+    area.btn_support->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), card->chk_ignore_hotkeys);
+    EXPECT_TRUE(in_view(card->chk_ignore_hotkeys));
+    // And Tab from the list into the card's first one.
+    area.tree->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), card->spin_loops->entry);
+    EXPECT_TRUE(in_view(card->spin_loops->entry));
 }
 
 }  // namespace
