@@ -4,9 +4,11 @@
 
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTreeView>
 
 namespace vo {
 
@@ -42,6 +44,18 @@ void list_every_file_for_star_dot_star(QFileDialog& dialog) {
     apply(dialog.selectedNameFilter());
 }
 
+// Qt sizes the detail view's columns for English samples ("10/29/81 02:02PM"); Portuguese
+// types, dates and headers need more, so each folder listed fits them to what they show.
+void fit_detail_columns(QFileDialog& dialog) {
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    if (!view || !files) return;
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, view, [view] {
+        // The name column keeps the room Qt gives it: a long name would push the rest away.
+        for (int c = 1; c < view->header()->count(); ++c) view->resizeColumnToContents(c);
+    });
+}
+
 }  // namespace
 
 QtPrompts::QtPrompts(FileDialogs dialogs)
@@ -49,7 +63,10 @@ QtPrompts::QtPrompts(FileDialogs dialogs)
 
 std::optional<QString> QtPrompts::run_file_dialog(QFileDialog& dialog) const {
     dialog.setOption(QFileDialog::DontUseNativeDialog, !native_);
-    if (!native_) list_every_file_for_star_dot_star(dialog);
+    if (!native_) {
+        list_every_file_for_star_dot_star(dialog);
+        fit_detail_columns(dialog);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "app/moved_context_translator.h"
+
 namespace vo {
 
 const QStringList QtTranslations::CATALOGUES = {QStringLiteral("qtbase_pt_BR.qm"),
@@ -23,8 +25,12 @@ QString QtTranslations::install(QCoreApplication& app, const QStringList& dirs) 
         for (const QString& name : CATALOGUES) {
             const QString path = QDir(dir).filePath(name);
             auto* translator = new QTranslator(&app);
-            if (translator->load(path) && QCoreApplication::installTranslator(translator)) {
-                return path;
+            if (translator->load(path)) {
+                // Asked after the catalogue: the texts Qt 6 moved to a new context.
+                auto* moved = new MovedContextTranslator(*translator, &app);
+                QCoreApplication::installTranslator(moved);
+                if (QCoreApplication::installTranslator(translator)) return path;
+                delete moved;
             }
             delete translator;
         }

@@ -150,7 +150,8 @@ EventDialog::EventDialog(QWidget* parent, std::optional<MacroEvent> initial, Sav
     btn_cancel_->setFixedSize(110, 36);
     btn_cancel_->setFont(ui_font(12));
     btn_cancel_->setCursor(Qt::PointingHandCursor);
-    btn_cancel_->setAutoDefault(false);
+    // Enter on the focused "Cancelar" presses it; Enter elsewhere still goes to "Salvar".
+    btn_cancel_->setAutoDefault(true);
     btn_cancel_->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                        " border-radius: 6px; } QPushButton:hover { background: %3; }"

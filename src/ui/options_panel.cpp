@@ -104,6 +104,8 @@ OptionsPanel::OptionsPanel(Options& options, QWidget* parent) : QFrame(parent), 
             .arg(BG_CARD, ACCENT));
     add_padded(column, progress, PAD, 8, PAD, 8);
     lbl_progress = make_label(QStringLiteral("—"), 11, false, TXT_MUTED, this);
+    // The pass count may be any 64-bit number: the text wraps rather than widen the card.
+    lbl_progress->setWordWrap(true);
     add_padded(column, lbl_progress, PAD, 0, PAD, 0);
 
     column->addStretch(1);
@@ -156,7 +158,10 @@ double OptionsPanel::progress_fraction() const {
 }
 
 QString OptionsPanel::speed_text(double speed) {
-    return QString::number(speed, 'f', 1) + QStringLiteral("×");
+    // A settings file may hold any speed (up to 1e308): from a billion on, the one decimal goes
+    // to the exponent form, so the read-out never widens the card.
+    const char form = std::abs(speed) < 1e9 ? 'f' : 'e';
+    return QString::number(speed, form, 1) + QStringLiteral("×");
 }
 
 }  // namespace vo::ui

@@ -38,7 +38,7 @@ public:
     void set_progress(double fraction, const QString& text);
     double progress_fraction() const;
 
-    // "{v:.1f}×".
+    // "{v:.1f}×"; "{v:.1e}×" from a billion on.
     static QString speed_text(double speed);
 
     SpinRow* spin_loops = nullptr;

@@ -4,20 +4,31 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 
 #include "app/native_file_dialogs.h"
 #include "app/qt_prompts.h"
+#include "app/qt_translations.h"
 
 namespace {
+
+// The folder holding Qt's Portuguese catalogue, or empty where none has it.
+QString catalogue_dir() {
+    for (const QString& d : vo::QtTranslations::search_dirs())
+        if (QFile::exists(d + "/qtbase_pt_BR.qm")) return d;
+    return {};
+}
 
 const QString kFilters = QStringLiteral("Vantorix Macro (*.json);;Todos os arquivos (*.*)");
 
@@ -114,6 +125,62 @@ TEST_F(FileDialogs, SavingAddsTheDefaultExtension) {
         prompts.save_path(nullptr, "Salvar macro", "Vantorix Macro (*.json)", "json");
     ASSERT_TRUE(chosen);
     EXPECT_EQ(*chosen, dir.filePath("minha macro.json"));
+}
+
+// What the detail view shows in a column, and the room it has for it.
+struct ColumnSeen {
+    QStringList texts;
+    int widest_text = 0;  // with the item's text margins
+    int width = 0;
+    int header_needs = 0, header_width = 0;
+};
+
+TEST_F(FileDialogs, TheDetailViewReadsInPortugueseWithItsColumnsWhole) {
+    if (catalogue_dir().isEmpty()) GTEST_SKIP() << "no qtbase_pt_BR.qm";
+    ASSERT_FALSE(vo::QtTranslations::install(*qApp).isEmpty());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Documentos")));
+    std::vector<ColumnSeen> columns(4);
+    QStringList names;
+    when_shown([&](QFileDialog* dialog) {
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_TRUE(view);
+        const QAbstractItemModel* model = view->model();
+        const int margin =
+            view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        auto read = [&] {
+            names.clear();
+            bool whole = true;
+            for (int c = 1; c < 4; ++c) {
+                ColumnSeen& seen = columns[c];
+                seen = ColumnSeen{};
+                seen.width = view->columnWidth(c);
+                seen.header_needs = view->header()->sectionSizeHint(c);
+                seen.header_width = view->header()->sectionSize(c);
+                for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+                    const QModelIndex at = model->index(r, c, view->rootIndex());
+                    if (c == 1) names << model->index(r, 0, view->rootIndex()).data().toString();
+                    seen.texts << at.data().toString();
+                    seen.widest_text = std::max(
+                        seen.widest_text,
+                        view->fontMetrics().horizontalAdvance(at.data().toString()) + 2 * margin);
+                }
+                whole = whole && seen.widest_text <= seen.width &&
+                        seen.header_needs <= seen.header_width;
+            }
+            return names == QStringList{"Documentos", "macro.json"} && whole;
+        };
+        if (!QTest::qWaitFor(read, 5000)) read();
+        dialog->reject();
+    });
+    prompts.open_path(nullptr, "Abrir macro", kFilters);
+
+    ASSERT_EQ(names, (QStringList{"Documentos", "macro.json"}));
+    EXPECT_EQ(columns[2].texts.value(0).toStdString(), "Pasta");
+    for (int c = 1; c < 4; ++c) {
+        SCOPED_TRACE(columns[c].texts.join(" | ").toStdString());
+        EXPECT_LE(columns[c].widest_text, columns[c].width) << "column " << c;
+        EXPECT_LE(columns[c].header_needs, columns[c].header_width) << "header " << c;
+    }
 }
 
 // Where the platform has no dialogs of its own, the program's default is Qt's dialog too.

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+
 #include "app_harness.h"
+#include "ui/content_area.h"
+#include "ui/options_panel.h"
+#include "ui/spin_row.h"
 
 namespace {
 
@@ -106,6 +114,59 @@ TEST(Settings, ANonNumberInRepetitionsAtCloseWritesNothing) {
     app.opt_loops.set_text("muitas");
     close_and_wait(h);
     EXPECT_EQ(read_text(h.file(".vantorix_ostrelo.json")), before);
+}
+
+struct HugeCase {
+    const char* name;
+    const char* file;
+};
+
+class SettingsHugeNumbers : public ::testing::TestWithParam<HugeCase> {};
+
+// The numbers are kept as the file has them, and their read-outs stay inside the options card.
+TEST_P(SettingsHugeNumbers, KeepTheOptionsCardItsWidth) {
+    AppHarness h;
+    write_text(h.file(".vantorix_ostrelo.json"), GetParam().file);
+    MacroApp& app = started(h);
+    app.show();
+    QCoreApplication::processEvents();
+
+    auto* scroll = app.findChild<QScrollArea*>(QStringLiteral("optionsScroll"));
+    ASSERT_NE(scroll, nullptr);
+    vo::ui::OptionsPanel* card = app.content_area()->options_panel();
+    // The card's minimum is taken with the default values when it is built.
+    EXPECT_LE(card->minimumSizeHint().width(), scroll->minimumWidth());
+    EXPECT_LE(card->width(), scroll->viewport()->width());
+    const QRect inside = card->rect();
+    for (QWidget* w :
+         {static_cast<QWidget*>(card->lbl_speed), static_cast<QWidget*>(card->spin_loops->entry),
+          static_cast<QWidget*>(card->spin_loop_delay->entry)}) {
+        const QRect r(w->mapTo(card, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(inside.contains(r)) << w->objectName().toStdString() << " at " << r.x() << ","
+                                        << r.width() << " of " << inside.width();
+    }
+    const QLabel* speed = card->lbl_speed;
+    EXPECT_LE(speed->fontMetrics().horizontalAdvance(speed->text()), speed->width())
+        << speed->text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SettingsHugeNumbers,
+    ::testing::Values(HugeCase{"Speed", R"({"speed": 1e308})"},
+                      HugeCase{"NegativeSpeed", R"({"speed": -1.7976931348623157e308})"},
+                      HugeCase{"All", R"({"speed": 123456789012.5, "loop_delay": 1e308,)"
+                                      R"( "loops": 9223372036854775807})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Settings, AHugeSpeedIsKeptAndShownInShortForm) {
+    AppHarness h;
+    write_text(h.file(".vantorix_ostrelo.json"),
+               R"({"speed": 1e308, "loop_delay": 1e308, "loops": 9223372036854775807})");
+    MacroApp& app = started(h);
+    EXPECT_EQ(app.opt_speed.text(), "1e+308");
+    EXPECT_EQ(app.opt_loop_delay.text(), "1e+308");
+    EXPECT_EQ(app.opt_loops.text(), "9223372036854775807");
+    EXPECT_EQ(app.content_area()->options_panel()->lbl_speed->text().toStdString(), "1.0e+308×");
 }
 
 TEST(Settings, EndlessPassesAreOffAtEveryStart) {

@@ -100,4 +100,18 @@ TEST(QtTranslations, TheFileDialogsReadInPortuguese) {
         "%1 já existe.\nDeseja substituí-la?");
 }
 
+// Qt 6 asks for the file type names under a context of their own; the catalogue keeps them
+// where Qt 5 did.
+TEST(QtTranslations, TheFileTypeNamesReadInPortuguese) {
+    if (catalogue_dir().isEmpty()) GTEST_SKIP() << kNoCatalogue;
+    ASSERT_FALSE(QtTranslations::install(*qApp).isEmpty());
+    const char* const kContext = "QAbstractFileIconProvider";
+    EXPECT_EQ(QCoreApplication::translate(kContext, "Folder", "All other platforms").toStdString(),
+              "Pasta");
+    EXPECT_EQ(QCoreApplication::translate(kContext, "Drive").toStdString(), "Unidade");
+    EXPECT_EQ(QCoreApplication::translate(kContext, "Unknown").toStdString(), "Desconhecido");
+    // Texts the catalogue has no entry for stay as they are.
+    EXPECT_EQ(QCoreApplication::translate(kContext, "Nada disso").toStdString(), "Nada disso");
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -255,6 +256,59 @@ TEST_F(EventDialogTest, RefusedSaveKeepsTheDialogOpen) {
     click_save();
     EXPECT_EQ(offered.size(), 2u);
     EXPECT_FALSE(dialog->isVisible());
+}
+
+struct KeyCase {
+    const char* name;
+    const char* focus;  // the widget holding the focus
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool saves;
+};
+
+class EventDialogKeys : public EventDialogTest, public ::testing::WithParamInterface<KeyCase> {};
+
+// Enter on a focused button presses that button; elsewhere it saves; Esc always cancels.
+TEST_P(EventDialogKeys, KeyOnTheFocusedWidget) {
+    const KeyCase& c = GetParam();
+    open();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    auto* target = field<QWidget>(c.focus);
+    target->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), target);
+    QTest::keyClick(target, c.key, c.modifiers);
+    EXPECT_EQ(offered.size(), c.saves ? 1u : 0u);
+    EXPECT_EQ(dialog->result(), c.saves ? QDialog::Accepted : QDialog::Rejected);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(prompts.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EventDialogKeys,
+    ::testing::Values(
+        KeyCase{"ReturnOnCancel", "btn_cancel", Qt::Key_Return, Qt::NoModifier, false},
+        KeyCase{"KeypadEnterOnCancel", "btn_cancel", Qt::Key_Enter, Qt::KeypadModifier, false},
+        KeyCase{"SpaceOnCancel", "btn_cancel", Qt::Key_Space, Qt::NoModifier, false},
+        KeyCase{"ReturnOnSave", "btn_save", Qt::Key_Return, Qt::NoModifier, true},
+        KeyCase{"KeypadEnterOnSave", "btn_save", Qt::Key_Enter, Qt::KeypadModifier, true},
+        KeyCase{"ReturnInAField", "var_time", Qt::Key_Return, Qt::NoModifier, true},
+        KeyCase{"KeypadEnterInAField", "var_x", Qt::Key_Enter, Qt::KeypadModifier, true},
+        KeyCase{"ReturnOnTheType", "var_type", Qt::Key_Return, Qt::NoModifier, true},
+        KeyCase{"ReturnOnPressed", "var_pressed", Qt::Key_Return, Qt::NoModifier, true},
+        KeyCase{"EscapeOnSave", "btn_save", Qt::Key_Escape, Qt::NoModifier, false},
+        KeyCase{"EscapeInAField", "var_y", Qt::Key_Escape, Qt::NoModifier, false}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EventDialogTest, EnterSavesAgainOnceTheFocusLeavesCancel) {
+    open();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    field<QPushButton>("btn_cancel")->setFocus(Qt::TabFocusReason);
+    edit("var_x")->setFocus(Qt::BacktabFocusReason);
+    QTest::keyClick(edit("var_x"), Qt::Key_Return);
+    EXPECT_EQ(offered.size(), 1u);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
 
 TEST_F(EventDialogTest, EnterInAFieldSaves) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -178,6 +179,24 @@ TEST_F(OptionsPanelTest, ProgressShowsFractionAndText) {
     EXPECT_DOUBLE_EQ(panel->progress_fraction(), 1.0);
     panel->set_progress(0.0, "—");
     EXPECT_EQ(panel->progress->value(), 0);
+}
+
+TEST_F(OptionsPanelTest, TheProgressOfHugePassCountsStaysInsideTheCard) {
+    QCoreApplication::processEvents();
+    const int normal = panel->minimumSizeHint().width();
+    // "loops" may hold any 64-bit count, and the player names it in every progress text.
+    const QString text = QString::fromUtf8("Evento 99999/100000 — Loop 1/9223372036854775807");
+    panel->set_progress(0.5, text);
+    QCoreApplication::processEvents();
+    EXPECT_LE(panel->minimumSizeHint().width(), normal);
+    panel->resize(normal, panel->height());
+    QCoreApplication::processEvents();
+    const QLabel* label = panel->lbl_progress;
+    EXPECT_TRUE(panel->rect().contains(QRect(label->mapTo(panel.get(), QPoint()), label->size())));
+    const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 10000),
+                                                           Qt::AlignLeft | Qt::TextWordWrap, text);
+    EXPECT_LE(needed.width(), label->width());
+    EXPECT_LE(needed.height(), label->height()) << "shown whole, on two lines";
 }
 
 TEST(OptionsPanelLifetimeTest, OptionsChangedAfterThePanelIsGoneAreHarmless) {
