@@ -567,15 +567,43 @@ TEST_P(MacroReaderTest, IntegersBeyondSixtyFourBitsKeepTheirDigitsWhereTheyAreNo
     const EventList events = parse(
         R"([{"type": "mouse_move", "time": 0.5, "x": 1, "y": 2, "id": 1180591620717411303424,)"
         R"( "list": [-99999999999999999999999, 18446744073709551616, {"n": 123456789012345678901}]},)"
-        R"( {"type": "dance", "time": 1.0, "x": 1180591620717411303424}])");
+        R"( {"type": "dance", "time": 1.0, "x": [1180591620717411303424]}])");
     const std::string text = macro_document_text(events);
-    for (const char* kept : {"\"id\": 1180591620717411303424", "-99999999999999999999999",
-                             "18446744073709551616", "\"n\": 123456789012345678901"})
+    for (const char* kept :
+         {"\"id\": 1180591620717411303424", "-99999999999999999999999", "18446744073709551616",
+          "\"n\": 123456789012345678901", "\"x\": [\n        1180591620717411303424"})
         EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
-    // A member the program reads as a number stays one.
-    EXPECT_NE(text.find("\"x\": 1.1805916207174113e+21"), std::string::npos) << text;
     EXPECT_EQ(macro_document_text(parse(text)), text);
     EXPECT_EQ(events[0].member_text("id"), "1180591620717411303424");
+}
+
+// Read as a real it would be written back changed (1e+26): such a file is refused instead.
+TEST_P(MacroReaderTest, IntegersBeyondSixtyFourBitsInReadMembersAreRefused) {
+    const std::string wide = "99999999999999999999999999";
+    const struct {
+        const char* member;
+        int number;
+        std::string input;
+    } rows[] = {
+        {"x", 1, R"([{"type": "mouse_move", "time": 0.5, "x": )" + wide + R"(, "y": 2}])"},
+        {"y", 2,
+         "[" + kMove + R"(, {"type": "mouse_click", "time": 0.5, "x": 1, "y": -)" + wide +
+             R"(, "button": "left", "pressed": true}])"},
+        {"dy", 1,
+         R"([{"type": "mouse_scroll", "time": 0.5, "x": 1, "y": 2, "dx": 0, "dy": )" + wide + "}]"},
+        {"time", 1, R"([{"type": "key_press", "time": )" + wide + R"(, "key": "a"}])"},
+        {"x", 1, R"({"events": [{"type": "dance", "time": 1.0, "x": 18446744073709551616}]})"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.input);
+        EXPECT_EQ(refusal(row.input), "O campo \"" + std::string(row.member) + "\" do evento " +
+                                          std::to_string(row.number) +
+                                          " é um número fora do intervalo.");
+    }
+    // Within 64 bits, beyond what a coordinate holds, the digits stay as they were.
+    const EventList events =
+        parse(R"([{"type": "mouse_move", "time": 0.5, "x": 18446744073709551615, "y": 2}])");
+    EXPECT_NE(macro_document_text(events).find("\"x\": 18446744073709551615"), std::string::npos);
 }
 
 struct SyntaxRow {
