@@ -10,15 +10,14 @@ AppSettings::AppSettings(std::filesystem::path file, Options& options, FloatingB
 
 void AppSettings::load() {
     FloatBarSettings bar{.size = bar_.float_size, .pos = bar_.float_pos};
-    loaded_ = true;
-    load_settings(file_, options_, bar);
+    writable_ = load_settings(file_, options_, bar);
     bar_.float_pos = bar.pos;
     if (bar.size == "small" || bar.size == "medium" || bar.size == "large")
         bar_.float_size = bar.size;
 }
 
 void AppSettings::save() {
-    if (!loaded_) return;
+    if (!writable_) return;
     if (bar_.bar() && bar_.bar()->isVisible()) bar_.remember_position();
     FloatBarSettings bar{.size = bar_.float_size, .pos = bar_.float_pos};
     try {

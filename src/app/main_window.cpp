@@ -22,6 +22,7 @@
 #include "app/window_geometry.h"
 #include "app/window_placement.h"
 #include "model/app_info.h"
+#include "storage/home_directory.h"
 #include "storage/settings_file.h"
 #include "ui/content_area.h"
 #include "ui/loading_splash.h"
@@ -34,15 +35,24 @@ namespace vo {
 
 using namespace vo::ui;
 
+namespace {
+
+// Where the settings file lives: the given folder, else the user's home as the system names it
+// ($HOME alone would send it to the root of the file system where that is unset), else Qt's.
+std::filesystem::path settings_home(const std::filesystem::path& given) {
+    if (!given.empty()) return given;
+    if (auto home = user_home_directory(); !home.empty()) return home;
+    return std::filesystem::path(QDir::homePath().toStdU16String());
+}
+
+}  // namespace
+
 MacroApp::MacroApp(QWidget* master, std::function<void()> on_ready_callback, MacroAppEnv env)
     : QWidget(nullptr, Qt::Window),
       float_bar(this, {.pause = [this] { action_queue.push("toggle_pause"); },
                        .stop = [this] { request_stop(); }}),
       master_(master),
-      settings_(
-          settings_path(env.home.empty() ? std::filesystem::path(QDir::homePath().toStdU16String())
-                                         : env.home),
-          options, float_bar),
+      settings_(settings_path(settings_home(env.home)), options, float_bar),
       listener_factory_(env.listener_factory ? env.listener_factory : default_listener_factory()),
       // A box or a dialog open drops the play and record words.
       pump_(action_queue, {.toggle_record =

@@ -190,7 +190,8 @@ private:
 
 }  // namespace
 
-std::string read_file_bytes(const fs::path& path, std::size_t spare, std::size_t limit) {
+std::string read_file_bytes(const fs::path& path, std::size_t spare, std::size_t limit,
+                            const FileStartCheck& check_start) {
     Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
                             nullptr));
@@ -204,11 +205,29 @@ std::string read_file_bytes(const fs::path& path, std::size_t spare, std::size_t
     if (!GetFileSizeEx(file.get(), &size)) fail_last(path);
     if (static_cast<unsigned long long>(size.QuadPart) > limit)
         fail(std::errc::file_too_large, path);
+    std::string start;
+    if (check_start) {
+        start.resize(kFileStartBytes);
+        DWORD got = 0;
+        std::size_t have = 0;
+        while (have < start.size()) {
+            if (!ReadFile(file.get(), start.data() + have, static_cast<DWORD>(start.size() - have),
+                          &got, nullptr))
+                fail_last(path);
+            if (got == 0) break;
+            have += got;
+        }
+        start.resize(have);
+        if (have > limit) fail(std::errc::file_too_large, path);
+        check_start(start, static_cast<std::uint64_t>(size.QuadPart));
+    }
     // Read straight into the string, in pieces a DWORD can count. The size is a hint; the room
     // after it finds the end without growing the string.
-    std::string out(static_cast<std::size_t>(size.QuadPart) + (std::max<std::size_t>)(spare, 1),
+    std::string out((std::max)(static_cast<std::size_t>(size.QuadPart), start.size()) +
+                        (std::max<std::size_t>)(spare, 1),
                     '\0');
-    std::size_t have = 0;
+    std::copy(start.begin(), start.end(), out.begin());
+    std::size_t have = start.size();
     for (;;) {
         if (have == out.size())
             out.resize(out.size() + (std::max<std::size_t>)(out.size() / 2, 1 << 16));
@@ -328,7 +347,8 @@ void remove_if_abandoned(const fs::path& stray) {
 
 }  // namespace
 
-std::string read_file_bytes(const fs::path& path, std::size_t spare, std::size_t limit) {
+std::string read_file_bytes(const fs::path& path, std::size_t spare, std::size_t limit,
+                            const FileStartCheck& check_start) {
     // Non-blocking, or opening a pipe would wait for a writer.
     Fd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0) fail_errno(path);
@@ -339,15 +359,36 @@ std::string read_file_bytes(const fs::path& path, std::size_t spare, std::size_t
     std::string out;
     std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
     if (size > limit) fail(std::errc::file_too_large, path);
+    const auto read_some = [&](char* into, std::size_t n) {
+        for (;;) {
+            const ssize_t got = ::read(file.get(), into, n);
+            if (got >= 0) return static_cast<std::size_t>(got);
+            if (errno != EINTR) fail_errno(path);
+        }
+    };
+    std::string start;
+    if (check_start) {
+        start.resize(kFileStartBytes);
+        std::size_t have = 0;
+        while (have < start.size()) {
+            const std::size_t got = read_some(start.data() + have, start.size() - have);
+            if (got == 0) break;
+            have += got;
+        }
+        start.resize(have);
+        if (have > limit) fail(std::errc::file_too_large, path);
+        check_start(start, static_cast<std::uint64_t>(size));
+    }
     // Read straight into the string. The size is a hint (the file may change or be a pipe); the
     // room after it finds the end without growing the string.
-    const std::size_t room = size + std::max<std::size_t>(spare, 1);
+    const std::size_t room = std::max(size, start.size()) + std::max<std::size_t>(spare, 1);
     out.reserve(room);
+    out.append(start);
     // A fault per page costs more than the read itself: the pages are mapped in on a helper
     // thread ahead of the reads, which go in pieces so as to follow it.
     std::optional<PagePrefetcher> prefetch(std::in_place, out.data(), room);
     constexpr std::size_t piece = std::size_t{8} << 20;
-    std::size_t have = 0;
+    std::size_t have = out.size();
     for (;;) {
         if (have == out.size()) {
             std::size_t next = std::min(room, have + piece);
@@ -359,13 +400,9 @@ std::string read_file_bytes(const fs::path& path, std::size_t spare, std::size_t
             }
             out.resize(next);
         }
-        const ssize_t got = ::read(file.get(), out.data() + have, out.size() - have);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            fail_errno(path);
-        }
+        const std::size_t got = read_some(out.data() + have, out.size() - have);
         if (got == 0) break;
-        have += static_cast<std::size_t>(got);
+        have += got;
         if (have > limit) fail(std::errc::file_too_large, path);
     }
     out.resize(have);

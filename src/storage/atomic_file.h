@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -18,12 +20,20 @@ enum class FileError {
 const std::error_category& file_error_category() noexcept;
 std::error_code make_error_code(FileError e) noexcept;
 
+// How many of a file's first bytes a FileStartCheck sees.
+inline constexpr std::size_t kFileStartBytes = std::size_t{64} << 10;
+// Looks at a file before it is read whole: its first bytes (kFileStartBytes of them, fewer only
+// when the file ends sooner) and its size as the system gives it. Throws to stop the read.
+using FileStartCheck = std::function<void(std::string_view start, std::uint64_t size)>;
+
 // The whole file's bytes, with at least `spare` bytes of capacity left after them (a parser
 // may need to read past the end). Only regular files are read (a pipe would block); a file of
-// more than `limit` bytes fails with std::errc::file_too_large. Throws std::system_error with a
-// portable error code.
+// more than `limit` bytes fails with std::errc::file_too_large. `check_start`, when given, sees
+// the file's start before the room for the whole file is taken. Throws std::system_error with
+// a portable error code, or what `check_start` throws.
 std::string read_file_bytes(const std::filesystem::path& path, std::size_t spare = 0,
-                            std::size_t limit = std::numeric_limits<std::size_t>::max());
+                            std::size_t limit = std::numeric_limits<std::size_t>::max(),
+                            const FileStartCheck& check_start = {});
 
 // How a write treats the file it replaces.
 enum class ReplaceMode {

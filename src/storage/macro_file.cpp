@@ -1,10 +1,13 @@
 #include "storage/macro_file.h"
 
+#include <limits>
 #include <new>
 #include <system_error>
+#include <utility>
 
 #include "model/app_info.h"
 #include "storage/atomic_file.h"
+#include "storage/free_memory.h"
 #include "storage/json_writer.h"
 #include "storage/macro_reader.h"
 #include "storage/page_prefetcher.h"
@@ -14,6 +17,22 @@ namespace {
 
 // A write's share for building the text, before the bytes go to the disk.
 constexpr double kTextShare = 0.8;
+
+// The memory a read takes per byte of the file: the text, the fast reader's index of it and the
+// records (measured: a 170 MB file of usual records peaks at 530 MB).
+constexpr std::uint64_t kMemoryPerByte = 3;
+
+// "4,0 GB", "53 bytes".
+std::string size_text(std::uint64_t bytes) {
+    constexpr std::pair<std::uint64_t, const char*> units[] = {
+        {std::uint64_t{1} << 30, "GB"}, {std::uint64_t{1} << 20, "MB"}, {1024, "KB"}};
+    for (const auto& [unit, name] : units) {
+        if (bytes < unit) continue;
+        const std::uint64_t tenths = (bytes * 10 + unit / 2) / unit;
+        return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " " + name;
+    }
+    return std::to_string(bytes) + " bytes";
+}
 
 // Record members sit three levels deep: document, "events", record.
 constexpr std::string_view kMember = "\n      \"";
@@ -64,10 +83,19 @@ EventList parse_macro_document(std::string_view utf8) {
     return parse_macro_text(utf8, utf8.size(), default_macro_reader());
 }
 
-EventList read_macro_file(const std::filesystem::path& path, FileProgress* progress) {
+EventList read_macro_file(const std::filesystem::path& path, FileProgress* progress,
+                          std::optional<std::uint64_t> free_memory) {
+    const auto check_start = [&](std::string_view start, std::uint64_t size) {
+        check_macro_text_start(start, start.size() < kFileStartBytes);
+        if (!free_memory) free_memory = free_memory_bytes();
+        if (free_memory && size > *free_memory / kMemoryPerByte)
+            throw MacroFileError("Não foi possível ler o arquivo: o arquivo (" + size_text(size) +
+                                 ") precisa de mais memória do que há livre (" +
+                                 size_text(*free_memory) + ").");
+    };
     std::string text;
     try {
-        text = read_file_bytes(path, 64);
+        text = read_file_bytes(path, 64, std::numeric_limits<std::size_t>::max(), check_start);
     } catch (const std::system_error& e) {
         throw MacroFileError("Não foi possível ler o arquivo: " + describe_file_error(e.code()) +
                              ".");

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,8 +24,11 @@ public:
 // "mouse_click" also has "pressed", "button", "x" and "y", and every "mouse_scroll" and
 // "mouse_move" has "x" and "y". Throws MacroFileError otherwise.
 EventList parse_macro_document(std::string_view utf8);
-// `progress`, when given, follows the read or the write from another thread.
-EventList read_macro_file(const std::filesystem::path& path, FileProgress* progress = nullptr);
+// `progress`, when given, follows the read or the write from another thread. A file that cannot
+// be a macro is refused from its first bytes, and one that needs more memory than is free
+// (`free_memory`, when given, stands in for what the system says) before it is read.
+EventList read_macro_file(const std::filesystem::path& path, FileProgress* progress = nullptr,
+                          std::optional<std::uint64_t> free_memory = std::nullopt);
 
 // The document for these records: {"app", "version", "events"}, 2-space indented, no final
 // line break.

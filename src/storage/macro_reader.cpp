@@ -43,6 +43,24 @@ EventList read_events(std::string_view text, std::size_t capacity, MacroReaderKi
 
 }  // namespace
 
+void check_macro_text_start(std::string_view start, bool whole) {
+    if (whole) return;
+    const std::size_t skipped = start.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    const std::size_t at = start.find_first_not_of(" \t\r\n", skipped);
+    if (at == std::string_view::npos) return;
+    const auto c = static_cast<unsigned char>(start[at]);
+    if (c == '{' || c == '[') return;
+    // A text, a number, true, false or null.
+    if (std::string_view("\"-0123456789tfn").find(static_cast<char>(c)) != std::string_view::npos)
+        throw no_event_list_error();
+    if (c >= 0x80) {
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        if (at + length > start.size()) return;
+        if (!is_valid_utf8(start.substr(at, length))) throw invalid_utf8_error();
+    }
+    throw not_json_error_at(kCauseUnexpected, start, at);
+}
+
 EventList parse_macro_text(std::string_view text, std::size_t capacity, MacroReaderKind kind,
                            FileProgress* progress) {
     if (!macro_reader_available(kind)) kind = default_macro_reader();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/wide_integer.h"
+
 namespace vo {
 namespace {
 
@@ -11,15 +13,20 @@ MacroFileError missing(std::size_t number, std::string_view member) {
                           std::string(member) + "\".");
 }
 
+// The members the program reads, as opposed to those it only keeps.
+constexpr std::string_view kReadMembers[] = {"type",    "time", "x",  "y",  "button",
+                                             "pressed", "dx",   "dy", "key"};
+
 }  // namespace
 
-bool is_read_member(std::string_view name) noexcept {
-    for (std::string_view read : {"type", "time", "x", "y", "button", "pressed", "dx", "dy", "key"})
-        if (name == read) return true;
-    return false;
-}
-
 void check_record(const MacroEvent& event, std::size_t number) {
+    // The readers keep an integer too wide for 64 bits as its digits; read as a real it would be
+    // written back changed.
+    if (const Json* full = event.full(); full && full->is_object())
+        for (std::string_view m : kReadMembers)
+            if (const auto it = full->find(m); it != full->end() && wide_integer_digits(*it))
+                throw MacroFileError("O campo \"" + std::string(m) + "\" do evento " +
+                                     std::to_string(number) + " é um número fora do intervalo.");
     if (!event.has("time")) throw missing(number, "time");
     if (std::isnan(event.time()))
         throw MacroFileError("O campo \"time\" do evento " + std::to_string(number) +

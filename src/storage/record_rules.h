@@ -16,9 +16,6 @@ inline constexpr int kMaxJsonDepth = 512;
 // and the members its type needs. `number` is 1-based, as the list shows it. Throws.
 void check_record(const MacroEvent& event, std::size_t number);
 
-// A record member the program reads ("time", "x", "key", ...), as opposed to one it only keeps.
-bool is_read_member(std::string_view name) noexcept;
-
 // The errors both readers report, worded alike.
 MacroFileError not_json_error(std::string_view cause);
 MacroFileError not_json_error_at(std::string_view cause, std::string_view text, std::size_t offset);

@@ -26,10 +26,10 @@ public:
             return scalar(Json(static_cast<std::int64_t>(v)));
         return scalar(Json(v));
     }
-    // Also integers beyond 64 bits: they arrive here, as reals, with their text.
+    // Also integers beyond 64 bits: they arrive here, as reals, with their text. Their digits
+    // are kept (the record check refuses them where a number is read).
     bool number_float(double v, const std::string& text) {
-        if (is_integer_literal(text) && !(stack_.size() == 1 && is_read_member(member_name_)))
-            return scalar(wide_integer(text));
+        if (is_integer_literal(text)) return scalar(wide_integer(text));
         if (!std::isfinite(v)) return fail(not_json_error(kCauseBadNumber));
         return scalar(Json(v));
     }
@@ -56,7 +56,6 @@ public:
         if (in_record()) {
             Json& obj = *stack_.back();
             member_ = &obj[k];
-            if (stack_.size() == 1) member_name_ = k;
             return true;
         }
         if (root_object_ && depth_ == 1) next_is_events_ = k == "events";
@@ -194,7 +193,6 @@ private:
     Json record_;
     std::vector<Json*> stack_;
     Json* member_ = nullptr;
-    std::string member_name_;  // of the record's own member being read
     std::optional<MacroFileError> error_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <system_error>
 
 #include "model/macro_event.h"
 #include "storage/atomic_file.h"
@@ -93,21 +94,30 @@ std::filesystem::path settings_path(const std::filesystem::path& home) {
     return home / kFileName;
 }
 
-void load_settings(const std::filesystem::path& path, Options& options, FloatBarSettings& bar) {
+bool load_settings(const std::filesystem::path& path, Options& options, FloatBarSettings& bar) {
+    std::string text;
+    try {
+        text = read_file_bytes(path, 0, kMaxFileSize);
+    } catch (const std::system_error& e) {
+        return e.code() == std::errc::no_such_file_or_directory;
+    } catch (...) {
+        return false;
+    }
+    // From here on the file was read: what it held, if anything, is replaced by the next write.
     Json doc;
     try {
-        doc = Json::parse(read_file_bytes(path, 0, kMaxFileSize));
+        doc = Json::parse(text);
     } catch (...) {
-        return;
+        return true;
     }
-    if (!doc.is_object()) return;
+    if (!doc.is_object()) return true;
     const SettingsApplier apply(doc);
-    if (!apply.boolean("record_move", options.record_move, false)) return;
-    if (!apply.boolean("record_scroll", options.record_scroll, true)) return;
-    if (!apply.boolean("ignore_hotkeys", options.ignore_hotkeys, true)) return;
-    if (!apply.real("speed", options.speed, 1.0)) return;
-    if (!apply.real("loop_delay", options.loop_delay, 0.5)) return;
-    if (!apply.integer("loops", options.loops, 1)) return;
+    if (!apply.boolean("record_move", options.record_move, false)) return true;
+    if (!apply.boolean("record_scroll", options.record_scroll, true)) return true;
+    if (!apply.boolean("ignore_hotkeys", options.ignore_hotkeys, true)) return true;
+    if (!apply.real("speed", options.speed, 1.0)) return true;
+    if (!apply.real("loop_delay", options.loop_delay, 0.5)) return true;
+    if (!apply.integer("loops", options.loops, 1)) return true;
 
     const Json* fx = apply.find("float_x");
     const Json* fy = apply.find("float_y");
@@ -116,7 +126,7 @@ void load_settings(const std::filesystem::path& path, Options& options, FloatBar
                                hi = std::numeric_limits<int>::max();
         const auto x = truncated_int(*fx, lo, hi);
         const auto y = truncated_int(*fy, lo, hi);
-        if (!x || !y) return;
+        if (!x || !y) return true;
         bar.pos = std::pair<int, int>(static_cast<int>(*x), static_cast<int>(*y));
     }
 
@@ -124,6 +134,7 @@ void load_settings(const std::filesystem::path& path, Options& options, FloatBar
         const auto& s = size->get_ref<const std::string&>();
         if (s == "small" || s == "medium" || s == "large") bar.size = s;
     }
+    return true;
 }
 
 std::string settings_document_text(const Options& options, const FloatBarSettings& bar) {

@@ -20,8 +20,9 @@ std::filesystem::path settings_path(const std::filesystem::path& home);
 
 // Applies the file's members in their fixed order; the first failure (no file, not JSON, a
 // member whose value does not suit its option) ends it silently, leaving what was applied
-// before and the defaults after. Never throws.
-void load_settings(const std::filesystem::path& path, Options& options, FloatBarSettings& bar);
+// before and the defaults after. Never throws. Returns false when a file is there that could not
+// be read (no permission, over the size cap, not a file): the defaults must not go over it.
+bool load_settings(const std::filesystem::path& path, Options& options, FloatBarSettings& bar);
 
 // The one-line settings document. Throws std::invalid_argument when an option cannot be read
 // (a repetitions entry holding text, say).

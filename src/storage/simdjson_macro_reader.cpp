@@ -277,11 +277,10 @@ private:
                     continue;
                 }
                 full = pending_json(p, names, index);
-                (*full)[std::string(key)] =
-                    consumed ? std::move(*consumed) : convert(v, depth + 1, !is_read_member(key));
+                (*full)[std::string(key)] = consumed ? std::move(*consumed) : convert(v, depth + 1);
                 continue;
             }
-            (*full)[std::string(key)] = convert(v, depth + 1, !is_read_member(key));
+            (*full)[std::string(key)] = convert(v, depth + 1);
         }
         if (!full && (index != names.size() || p.type == EventType::Other))
             full = pending_json(p, names, index);
@@ -335,7 +334,7 @@ private:
         if (nt != od::number_type::signed_integer) return false;
         std::int64_t i = 0;
         if (v.get_int64().get(i) != simdjson::SUCCESS) {
-            consumed = number(v, false);  // beyond 64 bits: a real
+            consumed = number(v);  // beyond 64 bits
             return false;
         }
         if (i < std::numeric_limits<std::int32_t>::min() ||
@@ -386,9 +385,9 @@ private:
         return j;
     }
 
-    // Integers beyond 64 bits keep their digits where `wide` (a member the program does not
-    // read), and are read as reals elsewhere. Beyond a double's range both readers refuse them.
-    Json number(od::value& v, bool wide) {
+    // Integers beyond 64 bits keep their digits (the record check refuses them where a number is
+    // read). Beyond a double's range both readers refuse them.
+    Json number(od::value& v) {
         od::number_type nt;
         check(v.get_number_type().get(nt));
         if (nt == od::number_type::signed_integer) {
@@ -398,11 +397,9 @@ private:
             std::uint64_t u;
             if (v.get_uint64().get(u) == simdjson::SUCCESS) return Json(u);
         }
-        if (wide) {
-            std::string_view token = v.raw_json_token();
-            token = token.substr(0, token.find_last_not_of(" \t\r\n") + 1);
-            if (is_integer_literal(token) && strict_real(token)) return wide_integer(token);
-        }
+        std::string_view token = v.raw_json_token();
+        token = token.substr(0, token.find_last_not_of(" \t\r\n") + 1);
+        if (is_integer_literal(token) && strict_real(token)) return wide_integer(token);
         return Json(real(v));
     }
 
@@ -437,8 +434,7 @@ private:
     }
 
     // `depth` counts the containers open around the value, itself included if it is one.
-    // `wide`: integers beyond 64 bits keep their digits (all but the record's own members).
-    Json convert(od::value& v, int depth, bool wide = true) {
+    Json convert(od::value& v, int depth) {
         od::json_type t;
         check(v.type().get(t));
         switch (t) {
@@ -470,7 +466,7 @@ private:
                 return j;
             }
             case od::json_type::number:
-                return number(v, wide);
+                return number(v);
             case od::json_type::string: {
                 std::string_view s;
                 check(v.get_string().get(s));

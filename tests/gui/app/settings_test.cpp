@@ -83,6 +83,19 @@ TEST(Settings, ACloseBeforeTheSettingsWereReadLeavesTheFileAlone) {
     EXPECT_EQ(read_text(h.file(".vantorix_ostrelo.json")), mine);
 }
 
+// The program runs on the defaults, and does not put them over a file it could not read.
+TEST(Settings, AFileThatCouldNotBeReadIsLeftAloneAtClose) {
+    const std::string head = R"({"speed": 2.5, "pad": ")";
+    const std::string big = head + std::string(1 << 20, ' ') + "\"}";
+    AppHarness h;
+    write_text(h.file(".vantorix_ostrelo.json"), big);
+    MacroApp& app = started(h);
+    EXPECT_EQ(app.opt_speed.read_real(), 1.0);
+    app.opt_loops.set_text("3");
+    close_and_wait(h);
+    EXPECT_EQ(read_text(h.file(".vantorix_ostrelo.json")), big);
+}
+
 TEST(Settings, CloseWritesTheOptionsAndTheNextStartReadsThem) {
     AppHarness h;
     {

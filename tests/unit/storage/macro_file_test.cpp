@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -7,10 +9,16 @@
 #include "storage/macro_reader.h"
 #include "test_files.h"
 
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
+
 namespace vo {
 namespace {
 
 using test::run_python;
+using test::TempDir;
+using test::write_bytes;
 
 // What the program writes for each document of a list, by Python's json module; the outputs
 // are separated by NUL characters.
@@ -567,15 +575,43 @@ TEST_P(MacroReaderTest, IntegersBeyondSixtyFourBitsKeepTheirDigitsWhereTheyAreNo
     const EventList events = parse(
         R"([{"type": "mouse_move", "time": 0.5, "x": 1, "y": 2, "id": 1180591620717411303424,)"
         R"( "list": [-99999999999999999999999, 18446744073709551616, {"n": 123456789012345678901}]},)"
-        R"( {"type": "dance", "time": 1.0, "x": 1180591620717411303424}])");
+        R"( {"type": "dance", "time": 1.0, "x": [1180591620717411303424]}])");
     const std::string text = macro_document_text(events);
-    for (const char* kept : {"\"id\": 1180591620717411303424", "-99999999999999999999999",
-                             "18446744073709551616", "\"n\": 123456789012345678901"})
+    for (const char* kept :
+         {"\"id\": 1180591620717411303424", "-99999999999999999999999", "18446744073709551616",
+          "\"n\": 123456789012345678901", "\"x\": [\n        1180591620717411303424"})
         EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
-    // A member the program reads as a number stays one.
-    EXPECT_NE(text.find("\"x\": 1.1805916207174113e+21"), std::string::npos) << text;
     EXPECT_EQ(macro_document_text(parse(text)), text);
     EXPECT_EQ(events[0].member_text("id"), "1180591620717411303424");
+}
+
+// Read as a real it would be written back changed (1e+26): such a file is refused instead.
+TEST_P(MacroReaderTest, IntegersBeyondSixtyFourBitsInReadMembersAreRefused) {
+    const std::string wide = "99999999999999999999999999";
+    const struct {
+        const char* member;
+        int number;
+        std::string input;
+    } rows[] = {
+        {"x", 1, R"([{"type": "mouse_move", "time": 0.5, "x": )" + wide + R"(, "y": 2}])"},
+        {"y", 2,
+         "[" + kMove + R"(, {"type": "mouse_click", "time": 0.5, "x": 1, "y": -)" + wide +
+             R"(, "button": "left", "pressed": true}])"},
+        {"dy", 1,
+         R"([{"type": "mouse_scroll", "time": 0.5, "x": 1, "y": 2, "dx": 0, "dy": )" + wide + "}]"},
+        {"time", 1, R"([{"type": "key_press", "time": )" + wide + R"(, "key": "a"}])"},
+        {"x", 1, R"({"events": [{"type": "dance", "time": 1.0, "x": 18446744073709551616}]})"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.input);
+        EXPECT_EQ(refusal(row.input), "O campo \"" + std::string(row.member) + "\" do evento " +
+                                          std::to_string(row.number) +
+                                          " é um número fora do intervalo.");
+    }
+    // Within 64 bits, beyond what a coordinate holds, the digits stay as they were.
+    const EventList events =
+        parse(R"([{"type": "mouse_move", "time": 0.5, "x": 18446744073709551615, "y": 2}])");
+    EXPECT_NE(macro_document_text(events).find("\"x\": 18446744073709551615"), std::string::npos);
 }
 
 struct SyntaxRow {
@@ -733,6 +769,113 @@ TEST(MacroDocument, RecordsBuiltInMemoryAreWrittenInTheirUsualOrder) {
     for (std::size_t pos = 0; (pos = expected.find("\n    }", pos)) != std::string::npos; pos += 20)
         expected.insert(pos, ",\n      \"extra\": 1");
     EXPECT_EQ(macro_document_text(full), expected);
+}
+
+constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+
+// What a read of a file costs: the bytes it read and how far the memory in use grew. Measured
+// on Linux only; elsewhere both stay 0.
+class ReadCost {
+public:
+    ReadCost() : bytes_(bytes_read()), peak_(peak_memory()) {}
+    std::uint64_t bytes() const { return bytes_read() - bytes_; }
+    std::uint64_t memory() const { return peak_memory() - peak_; }
+
+private:
+    static std::uint64_t bytes_read() {
+        std::uint64_t n = 0;
+#ifdef __linux__
+        std::ifstream io("/proc/self/io");
+        for (std::string name; io >> name >> n;)
+            if (name == "rchar:") break;
+#endif
+        return n;
+    }
+    static std::uint64_t peak_memory() {
+#ifdef __linux__
+        struct rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
+#else
+        return 0;
+#endif
+    }
+    std::uint64_t bytes_;
+    std::uint64_t peak_;
+};
+
+// A file of `size` bytes beginning with `head`, the rest a hole that reads as zero bytes.
+void write_sparse(const std::filesystem::path& path, std::string_view head, std::uint64_t size) {
+    write_bytes(path, head);
+    std::filesystem::resize_file(path, size);
+}
+
+std::string open_error(const std::filesystem::path& path,
+                       std::optional<std::uint64_t> free_memory = std::nullopt) {
+    try {
+        read_macro_file(path, nullptr, free_memory);
+    } catch (const MacroFileError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// A huge file that cannot be a macro is told from its first bytes, not read whole first.
+TEST(MacroFileRead, AFileThatCannotBeAMacroIsRefusedFromItsFirstBytes) {
+    const struct {
+        const char* name;
+        std::string head;
+        std::string error;
+    } rows[] = {
+        {"zero_bytes", "", kNotJson + "há um caractere inesperado (linha 1, coluna 1)."},
+        {"blanks_then_a_letter", "\xEF\xBB\xBF \n\t x",
+         kNotJson + "há um caractere inesperado (linha 2, coluna 3)."},
+        {"a_number", "  12", "O arquivo não contém uma lista de eventos."},
+        {"a_text", "\"events\": [", "O arquivo não contém uma lista de eventos."},
+        {"not_utf8", "\xFF[", "O arquivo não é um texto UTF-8 válido."},
+    };
+    TempDir dir;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto path = dir / "huge.json";
+        write_sparse(path, row.head, 4 * kGiB);
+        const ReadCost cost;
+        EXPECT_EQ(open_error(path), row.error);
+        EXPECT_LT(cost.bytes(), 1u << 20);
+        EXPECT_LT(cost.memory(), 256u << 20);
+    }
+}
+
+TEST(MacroFileRead, AFileTheFreeMemoryCannotHoldIsRefusedBeforeItIsRead) {
+    TempDir dir;
+    const auto path = dir / "huge.json";
+    write_sparse(path, "{\"events\": [", 4 * kGiB);
+    const ReadCost cost;
+    EXPECT_EQ(open_error(path, kGiB),
+              "Não foi possível ler o arquivo: o arquivo (4,0 GB) precisa de mais memória do que "
+              "há livre (1,0 GB).");
+    EXPECT_LT(cost.bytes(), 1u << 20);
+    EXPECT_LT(cost.memory(), 256u << 20);
+
+    // A small file against a little memory, and against enough.
+    write_bytes(path, "[" + kMove + "]");
+    EXPECT_EQ(open_error(path, 100),
+              "Não foi possível ler o arquivo: o arquivo (53 bytes) precisa de mais memória do "
+              "que há livre (100 bytes).");
+    EXPECT_EQ(open_error(path, 1u << 20), "");
+    EXPECT_EQ(open_error(path), "");
+}
+
+// A short file, or one whose start is all blanks, is read whole and told what is wrong with the
+// whole of it, as before.
+TEST(MacroFileRead, WhatTheStartCannotTellIsJudgedWhole) {
+    TempDir dir;
+    const auto path = dir / "short.json";
+    write_bytes(path, "12 x");
+    EXPECT_EQ(open_error(path),
+              kNotJson + "há texto depois do fim do documento (linha 1, coluna 4).");
+    write_bytes(path, std::string(70000, ' ') + "[" + kMove + "]");
+    EXPECT_EQ(open_error(path), "");
 }
 
 }  // namespace

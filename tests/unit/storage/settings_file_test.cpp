@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -7,6 +9,8 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 #include "test_files.h"
 
@@ -184,7 +188,82 @@ TEST(SettingsFile, AFileAboveOneMebibyteIsNotReadAndTheDefaultsStay) {
     EXPECT_EQ(load_text(big), kDefaults);
 }
 
+// Loaded with the defaults; the next write may replace only a file that was read, or none.
+TEST(SettingsFile, OnlyAFileThatWasReadOrIsMissingMayBeReplaced) {
+    const std::string big = R"({"speed": 2.5, "pad": ")" + std::string(1 << 20, ' ') + "\"}";
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        bool replaceable;
+    } rows[] = {
+        {"missing", [](const auto&) {}, true},
+        {"not_json", [](const auto& p) { write_bytes(p, "{\"speed\": 2.5"); }, true},
+        {"speed_not_a_number", [](const auto& p) { write_bytes(p, R"({"speed": "x"})"); }, true},
+        {"over_the_size_cap", [&](const auto& p) { write_bytes(p, big); }, false},
+        {"a_folder", [](const auto& p) { std::filesystem::create_directory(p); }, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        const auto path = settings_path(dir.path());
+        row.make(path);
+        Options o;
+        FloatBarSettings bar;
+        EXPECT_EQ(load_settings(path, o, bar), row.replaceable);
+        EXPECT_EQ(o.speed.text(), "1.0");
+    }
+}
+
 #ifndef _WIN32
+// What load_settings made of the file: whether it may be replaced, and whether it set the speed.
+struct LoadOutcome {
+    bool replaceable = false;
+    bool read = false;
+    bool operator==(const LoadOutcome&) const = default;
+};
+
+void PrintTo(const LoadOutcome& l, std::ostream* os) {
+    *os << "replaceable " << l.replaceable << ", read " << l.read;
+}
+
+LoadOutcome load_outcome(const std::filesystem::path& path) {
+    Options o;
+    FloatBarSettings bar;
+    const bool replaceable = load_settings(path, o, bar);
+    return {replaceable, o.speed.text() != "1.0"};
+}
+
+// The same in a process that reads as nobody, or nothing when it could not run. Root reads a
+// file whatever its permissions; nobody does not.
+std::optional<LoadOutcome> load_as_nobody(const std::filesystem::path& path) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(4);
+        const LoadOutcome got = load_outcome(path);
+        _exit((got.replaceable ? 1 : 0) | (got.read ? 2 : 0));
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) > 3)
+        return std::nullopt;
+    return LoadOutcome{(WEXITSTATUS(status) & 1) != 0, (WEXITSTATUS(status) & 2) != 0};
+}
+
+TEST(SettingsFile, AFileThatMayNotBeReadIsNotToBeReplaced) {
+    TempDir dir;
+    const auto path = settings_path(dir.path());
+    write_bytes(path, R"({"speed": 2.5})");
+    const auto load = [&]() -> std::optional<LoadOutcome> {
+        if (geteuid() == 0) return load_as_nobody(path);
+        return load_outcome(path);
+    };
+    chmod(dir.path().c_str(), 0755);
+    chmod(path.c_str(), 0644);
+    EXPECT_EQ(load(), (LoadOutcome{true, true}));
+    chmod(path.c_str(), 0000);
+    EXPECT_EQ(load(), (LoadOutcome{false, false}));
+}
+
 // A file the user cannot read or write gets the user's ordinary permissions back with the
 // next save, instead of staying unreadable.
 TEST(SettingsFile, IsWrittenWithTheUsersOwnPermissions) {
