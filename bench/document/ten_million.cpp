@@ -1,7 +1,7 @@
 // Ten million events through the whole window: open the file, show the list, scroll to the end,
-// delete 1,000,000 selected rows and undo it, delete the first row and undo it, save, start and
-// stop a replay. For each step: the UI thread's
-// longest stall (a 1 ms timer on the UI thread; goal ≤ 100 ms) and how long the step took; then
+// delete 1,000,000 selected rows and undo it, delete the first row and undo it, delete every row
+// and undo it, save, start and stop a replay. For each step: the UI thread's longest stall (a
+// 1 ms timer on the UI thread; goal ≤ 100 ms) and how long the step took; then
 // the resident memory with the macro open (goal ≤ 1.2 GB) and its peak.
 //   vo_ten_million_bench [events]      (default 10,000,000; needs about 3 GB of memory and disk)
 #include <QApplication>
@@ -134,6 +134,11 @@ int main(int argc, char** argv) {
         app->_delete_selected();
     });
     measure("undo that", [&] { app->undo(); });
+    // Every row: the step takes over the list's records, so it stays undoable.
+    measure("select every row", [&] { app->select_all(); });
+    measure("delete every row", [&] { app->_delete_selected(); });
+    measure("undo that", [&] { app->undo(); });
+    if (app->events.size() != n) std::printf("deleting every row could not be undone\n");
     measure("save (in the background)", [&] { app->_write_file(file); }, idle);
     measure("start a replay", [&] { app->play_macro(); });
     measure("stop it", [&] { app->stop_playback(); }, [app] { return !app->is_playing(); });

@@ -129,9 +129,8 @@ void DocumentCommands::save_macro_as() {
                                          kMacroFilter, QStringLiteral("json"));
     });
     if (!chosen || refuse_while_busy(QStringLiteral("salvar"))) return;
-    const std::filesystem::path path = to_path(*chosen);
-    document_.set_file(path);  // kept even when the write fails
-    _write_file(path);
+    // The document takes the new name only once the file is written.
+    _write_file(to_path(*chosen));
 }
 
 void DocumentCommands::_write_file(const std::filesystem::path& path) {
@@ -144,11 +143,12 @@ void DocumentCommands::_write_file(const std::filesystem::path& path) {
         [path, list](FileProgress& progress) { write_macro_file(path, *list, &progress); },
         [this, path, revision](std::exception_ptr error) {
             if (error) {
+                host_.set_status(QStringLiteral("Erro ao salvar: %1").arg(file_name(path)), DANGER);
                 host_.prompts().error(host_.host_window(), QStringLiteral("Erro ao salvar"),
                                       error_text(error));
                 return;
             }
-            if (document_.history().revision() == revision) document_.mark_saved();
+            document_.saved_to(path, revision);
             list_._update_header();
             host_.set_status(QStringLiteral("Salvo: %1").arg(file_name(path)), ACCENT);
         });

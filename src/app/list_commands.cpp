@@ -60,7 +60,20 @@ void ListCommands::show_result() {
 
 void ListCommands::_delete_selected() {
     if (!host_.content_area() || host_.refuse_while_file_busy()) return;
-    if (document_.erase(selection())) show_result();
+    MacroDocument::Rows rows = selection();
+    rows.clip(document_.timeline().size());
+    if (!document_.erase_undoable(rows)) {
+        const std::size_t n = rows.count();
+        const bool yes = host_.in_box([&] {
+            return host_.prompts().ask_yes_no(
+                host_.host_window(), QStringLiteral("Excluir selecionados"),
+                QStringLiteral("A exclusão de %1 eventos não poderá ser desfeita: não cabe no "
+                               "histórico. Excluir mesmo assim?")
+                    .arg(n));
+        });
+        if (!yes || host_.refuse_while_file_busy()) return;
+    }
+    if (document_.erase(std::move(rows))) show_result();
 }
 
 void ListCommands::_duplicate() {
@@ -147,12 +160,17 @@ bool ListCommands::_replace_event(std::size_t idx, MacroEvent record) {
 void ListCommands::undo() {
     // The recorder and the player go on with the list they have: it must stay.
     if (host_.busy() || host_.refuse_while_file_busy()) return;
-    if (document_.undo()) show_result();
+    if (!document_.undo()) return;
+    show_result();
+    // Whatever the status line said about the step is no longer so.
+    host_.set_status(QStringLiteral("Alteração desfeita."), TXT_MUTED);
 }
 
 void ListCommands::redo() {
     if (host_.busy() || host_.refuse_while_file_busy()) return;
-    if (document_.redo()) show_result();
+    if (!document_.redo()) return;
+    show_result();
+    host_.set_status(QStringLiteral("Alteração refeita."), TXT_MUTED);
 }
 
 void ListCommands::select_all() {

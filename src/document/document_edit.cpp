@@ -139,6 +139,12 @@ void DocumentEdit::take_out(EventList& list) {
     const auto at = [&list](std::size_t i) {
         return list.begin() + static_cast<std::ptrdiff_t>(i);
     };
+    emptied_ = false;
+    slots_allocated_ = 0;
+    if (records_.size() != k && 2 * k > list.size()) {
+        hand_over(list);
+        return;
+    }
     if (records_.size() == k) {
         // The slots a put_back left behind: the records move into them on several threads.
         std::size_t next = 0;
@@ -150,6 +156,7 @@ void DocumentEdit::take_out(EventList& list) {
         records_.clear();
         if (records_.capacity() < k) {
             records_.reserve(k);
+            slots_allocated_ = k * sizeof(MacroEvent);
             if (k * sizeof(MacroEvent) >= kTouchBytes)
                 RecordShifter::touch(records_.data(), k * sizeof(MacroEvent));
         }
@@ -168,17 +175,53 @@ void DocumentEdit::take_out(EventList& list) {
     list.erase(at(out), list.end());
 }
 
+// More records go than stay: the kept ones move to a buffer of their own, and the list's buffer,
+// with the records that go gathered at its front, stays with the step. Deleting every row
+// moves nothing at all.
+void DocumentEdit::hand_over(EventList& list) {
+    const std::size_t n = list.size();
+    const std::size_t k = positions_.count();
+    const auto at = [&list](std::size_t i) {
+        return list.begin() + static_cast<std::ptrdiff_t>(i);
+    };
+    EventList kept;
+    if (n > k) {
+        slots_allocated_ = (n - k) * sizeof(MacroEvent);
+        kept.reserve(n - k);
+        if (slots_allocated_ >= kTouchBytes) RecordShifter::touch(kept.data(), slots_allocated_);
+    }
+    std::size_t from = 0;
+    std::size_t out = 0;
+    for (const auto& run : positions_.ranges()) {
+        kept.insert(kept.end(), std::make_move_iterator(at(from)),
+                    std::make_move_iterator(at(run.first)));
+        // Lands on slots already moved from, or on the run itself.
+        RecordShifter::shift(list, run.first, run.last, out);
+        out += run.size();
+        from = run.last;
+    }
+    kept.insert(kept.end(), std::make_move_iterator(at(from)), std::make_move_iterator(list.end()));
+    list.erase(at(k), list.end());
+    records_ = std::move(list);
+    list = std::move(kept);
+}
+
 // Puts records_ back so that they stand at positions_, moving the rest up from the back.
 void DocumentEdit::put_back(EventList& list) {
     const std::size_t old_size = list.size();
     const std::size_t k = records_.size();
     const auto& runs = positions_.ranges();
+    if (old_size < k && records_.capacity() >= old_size + k) {
+        gather_in(list);
+        return;
+    }
     // The records after the last run move up by k: as many of them as the list grows by go
     // straight to their new slots at its end, and placeholders make up the rest of the growth.
     const std::size_t after_last = runs.empty() ? 0 : old_size - (runs.back().last - k);
     const std::size_t straight = std::min(k, after_last);
     // Grown as push_back grows it: reserving exactly k more would copy the whole list at
-    // every single insert.
+    // every single insert. Putting back at least as many as the list holds takes one buffer.
+    if (k >= old_size && list.capacity() < old_size + k) list.reserve(old_size + k);
     for (std::size_t i = straight; i < k; ++i) list.push_back(placeholder());
     for (std::size_t i = old_size - straight; i < old_size; ++i) list.push_back(std::move(list[i]));
     // The kept records between the runs move up by the number of records put back before them.
@@ -197,6 +240,48 @@ void DocumentEdit::put_back(EventList& list) {
     }
     // The emptied slots stay for a redo, which takes the same records out again: a fresh buffer
     // would cost a page fault per page. The history counts them.
+    emptied_ = true;
+}
+
+// The other way round from hand_over(): more records come back than the list holds, and
+// records_ has room for them all (the buffer a hand_over() kept). The returning records spread
+// to their places in it, the list's records fill the gaps, and the buffers change hands: undoing
+// a delete of every row moves nothing.
+void DocumentEdit::gather_in(EventList& list) {
+    const std::size_t old_size = list.size();
+    const std::size_t k = records_.size();
+    const auto& runs = positions_.ranges();
+    for (std::size_t i = 0; i < old_size; ++i) records_.push_back(placeholder());
+    // From the last run back: each lands at or after where it stands, past the runs before it.
+    std::size_t before = k;
+    for (std::size_t i = runs.size(); i-- > 0;) {
+        before -= runs[i].size();
+        RecordShifter::shift(records_, before, before + runs[i].size(), runs[i].first);
+    }
+    std::size_t next = 0;
+    std::size_t from = 0;
+    for (const auto& run : runs) {
+        RecordShifter::move_across(list, next, records_, from, run.first - from);
+        next += run.first - from;
+        from = run.last;
+    }
+    RecordShifter::move_across(list, next, records_, from, old_size + k - from);
+    list.swap(records_);
+    emptied_ = true;
+}
+
+void DocumentEdit::release_spare() {
+    if (!emptied_) return;
+    records_ = EventList();
+    emptied_ = false;
+}
+
+std::size_t DocumentEdit::removal_allocation(std::size_t list_size, std::size_t count) {
+    return std::min(count, list_size - std::min(count, list_size)) * sizeof(MacroEvent);
+}
+
+std::size_t DocumentEdit::allocated() const {
+    return slots_allocated_ + reorder_.order.capacity() * sizeof(std::uint32_t);
 }
 
 void DocumentEdit::sort_by_time(EventList& list, std::size_t changed) {

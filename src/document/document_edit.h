@@ -57,6 +57,15 @@ public:
 
     // Memory held, roughly: the held records, lists, positions and order.
     std::size_t bytes() const;
+    // The part of it the step had to allocate for itself when last applied or reverted: the
+    // slots the records it took out went to, a new order. The records themselves, and whole
+    // lists, only changed hands.
+    std::size_t allocated() const;
+    // What a removal of `count` of a list's `list_size` records allocates: the slots for the
+    // fewer of the records that go and those that stay.
+    static std::size_t removal_allocation(std::size_t list_size, std::size_t count);
+    // Frees the emptied slots kept for a quick redo (which then allocates them again).
+    void release_spare();
 
 private:
     enum class Kind { Remove, Insert, Swap, Exchange, List };
@@ -70,12 +79,17 @@ private:
 
     explicit DocumentEdit(Kind kind) : kind_(kind) {}
     void take_out(EventList& list);
+    void hand_over(EventList& list);
+    void gather_in(EventList& list);
     void put_back(EventList& list);
     void reorder(EventList& list, bool forward) const;
 
     Kind kind_;
     Rows positions_;
     EventList records_;
+    // records_ holds only the moved-from slots a put_back left.
+    bool emptied_ = false;
+    std::size_t slots_allocated_ = 0;
     std::size_t a_ = 0, b_ = 0;
     Reorder reorder_;
     std::shared_ptr<EventList> list_;

@@ -8,10 +8,21 @@ void EditHistory::push(DocumentEdit edit) {
     ++revision_;
     // The states the dropped steps led to are gone; a new one now has their number.
     if (saved_point_ && *saved_point_ >= revision_) saved_point_.reset();
+    if (edit.allocated() > budget_) {
+        // The older steps cannot be undone past a step that is not there.
+        drop_all();
+        return;
+    }
     const std::size_t b = edit.bytes();
     done_.push_back({std::move(edit), b});
     bytes_ += b;
     trim();
+}
+
+void EditHistory::drop_all() {
+    done_.clear();
+    undone_.clear();
+    bytes_ = 0;
 }
 
 template <typename From, typename To>
@@ -20,6 +31,10 @@ void EditHistory::move_last(From& from, To& to) {
     from.pop_back();
     bytes_ -= step.bytes;
     step.bytes = step.edit.bytes();
+    if (bytes_ + step.bytes > budget_) {
+        step.edit.release_spare();
+        step.bytes = step.edit.bytes();
+    }
     bytes_ += step.bytes;
     to.push_back(std::move(step));
 }
@@ -36,10 +51,17 @@ void EditHistory::redone() {
     trim();
 }
 
+void EditHistory::set_budget(std::size_t budget) {
+    budget_ = budget;
+    trim();
+}
+
 void EditHistory::trim() {
-    // Oldest first: the bottom of the undo stack, then the far end of the redo stack.
-    while (bytes_ > budget_ && steps() > 0) {
-        auto& from = done_.empty() ? undone_ : done_;
+    // Oldest first: the bottom of the undo stack, then the far end of the redo stack; the step
+    // on either side of the current state stays.
+    while (bytes_ > budget_) {
+        auto& from = done_.size() > 1 ? done_ : undone_;
+        if (from.size() < 2) break;
         bytes_ -= from.front().bytes;
         from.pop_front();
     }

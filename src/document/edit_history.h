@@ -10,10 +10,13 @@
 namespace vo {
 
 // The undo and redo stacks of a document, kept within a memory budget rather than a number of
-// steps: the oldest steps go first. A single step bigger than the whole budget (clearing ten
-// million records, say) is not kept either, so its records are freed rather than held for an
-// undo. Each state has a revision number; the saved point is the revision that matches the
-// file, so undoing back to it makes the document clean again.
+// steps: the oldest steps go first. The next step to undo and the next to redo stay whatever
+// their size: they hold records that were in the list (what a delete took out, the list a
+// clear or an opening replaced), which keeping costs nothing the document did not already hold.
+// Emptied slots kept for a quick redo are let go before that. A step that had to allocate more
+// than the whole budget for itself (the slots for half of ten million records, say) is not kept,
+// and neither is any step before it. Each state has a revision number; the saved point is the
+// revision that matches the file, so undoing back to it makes the document clean again.
 class EditHistory {
 public:
     static constexpr std::size_t kDefaultBudget = std::size_t(256) << 20;
@@ -37,6 +40,10 @@ public:
     void mark_saved() { saved_point_ = revision_; }
     void mark_modified() { saved_point_.reset(); }
 
+    // A smaller budget drops the oldest steps at once.
+    void set_budget(std::size_t budget);
+    std::size_t budget() const { return budget_; }
+
     std::size_t bytes() const { return bytes_; }
     std::size_t steps() const { return done_.size() + undone_.size(); }
 
@@ -49,6 +56,7 @@ private:
     // Moves the last step of `from` to the end of `to`, counting what it holds now.
     template <typename From, typename To>
     void move_last(From& from, To& to);
+    void drop_all();
     void trim();
 
     std::size_t budget_;

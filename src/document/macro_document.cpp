@@ -39,6 +39,12 @@ bool MacroDocument::erase(Rows positions) {
     return commit(DocumentEdit::removal(std::move(positions)), std::move(selected), {});
 }
 
+bool MacroDocument::erase_undoable(Rows positions) const {
+    positions.clip(timeline_.size());
+    return DocumentEdit::removal_allocation(timeline_.size(), positions.count()) <=
+           history_.budget();
+}
+
 bool MacroDocument::duplicate(std::size_t pos, Rows selected) {
     auto copy = timeline_.at(pos);
     if (!copy) return false;
@@ -89,6 +95,12 @@ void MacroDocument::swap_list(DocumentEdit& edit) {
         std::swap(edit.held_file(), file_);
         std::swap(edit.held_saved_point(), history_.saved_point());
     }
+}
+
+void MacroDocument::saved_to(std::filesystem::path file, std::uint64_t revision) {
+    if (file != file_) history_.mark_modified();
+    file_ = std::move(file);
+    if (history_.revision() == revision) history_.mark_saved();
 }
 
 void MacroDocument::recording_started(std::shared_ptr<EventList> previous, Rows selected) {

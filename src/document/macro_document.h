@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -40,6 +41,9 @@ public:
     // Deletes the records at these positions (positions past the end ignored); false when none
     // of them exists. They are the selection the delete was made from.
     bool erase(Rows positions);
+    // Whether that delete can be undone: not when the records it takes out need a list of their
+    // own bigger than the whole history (half of a very long list, say).
+    bool erase_undoable(Rows positions) const;
     // Inserts a copy of record pos after it; the copy is selected afterwards.
     bool duplicate(std::size_t pos, Rows selected = {});
     // Swaps record pos with its neighbour in `direction` (-1 or +1), which is selected afterwards.
@@ -56,8 +60,11 @@ public:
     void recording_finished();
     bool recording() const { return pending_recording_.has_value(); }
 
-    // Saving: the file named (kept even when the write then fails) and, once written, the
-    // saved point.
+    // The list as it stood at `revision` has been written to `file`: the document belongs to
+    // that file now, and is clean unless it changed meanwhile. A saved point for another file
+    // no longer holds, so no undo can make the document clean under this one.
+    void saved_to(std::filesystem::path file, std::uint64_t revision);
+    // Names the document's file without writing it; the saved point stays.
     void set_file(std::filesystem::path file) { file_ = std::move(file); }
     void mark_saved() { history_.mark_saved(); }
     // Unsaved changes without an edit (nothing to undo).
@@ -72,6 +79,7 @@ public:
     // The selection the last edit, undo or redo left.
     const Rows& selection() const { return selection_; }
     const EditHistory& history() const { return history_; }
+    void set_history_budget(std::size_t budget) { history_.set_budget(budget); }
 
 private:
     // Applies a list edit under the timeline lock and records it.

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -588,26 +589,37 @@ INSTANTIATE_TEST_SUITE_P(
                           }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A failed save moves neither the dirty flag nor the saved point: undoing the edit still makes
-// the document clean again.
+// A failed save changes nothing about the document: its file and header, the dirty flag and the
+// saved point stay, and the status line says the save failed. Undoing the edit makes it clean
+// again under the file it had, which Ctrl+S then writes.
 class FailedSave : public DocumentKeys, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(FailedSave, LeavesDirtyAndHistoryAsTheyWere) {
+TEST_P(FailedSave, LeavesTheFileDirtyAndHistoryAsTheyWere) {
+    const bool save_as = GetParam();
     standard();
+    const auto own = h.file("antes.json");
+    const auto bad = h.file("sem-pasta/x.json");
+    vo::write_macro_file(own, app->events.copy_all());
+    app->document.set_file(save_as ? own : bad);
     press(Qt::Key_Delete);
     const auto revision = app->document.history().revision();
-    const auto bad = h.file("sem-pasta/x.json");
-    if (GetParam()) {
+    const auto header_before = header();
+    ASSERT_EQ(header_before.first,
+              save_as ? QStringLiteral("antes.json •") : QStringLiteral("x.json •"));
+    if (save_as) {
         h.prompts->save_answers.push_back(qpath(bad));
         press(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
     } else {
-        app->document.set_file(bad);
         press(Qt::CTRL | Qt::Key_S);
     }
     ASSERT_TRUE(h.wait_files());
     const auto errors = h.prompts->calls_of(Kind::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].title, QStringLiteral("Erro ao salvar"));
+    EXPECT_EQ(app->current_file(), save_as ? own : bad);
+    EXPECT_EQ(header(), header_before);
+    EXPECT_EQ(status_text(*app), QStringLiteral("Erro ao salvar: x.json"));
+    EXPECT_EQ(status_color(*app), vo::ui::DANGER);
     EXPECT_TRUE(app->dirty());
     EXPECT_EQ(app->document.history().revision(), revision);
     EXPECT_TRUE(app->document.can_undo());
@@ -617,10 +629,153 @@ TEST_P(FailedSave, LeavesDirtyAndHistoryAsTheyWere) {
     press(Qt::CTRL | Qt::Key_Z);
     EXPECT_EQ(xs(), (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_FALSE(app->dirty());
+    EXPECT_EQ(header().first, save_as ? QStringLiteral("antes.json") : QStringLiteral("x.json"));
+    if (!save_as) return;
+
+    press(Qt::Key_Delete);  // rows 1 and 3 again
+    press(Qt::CTRL | Qt::Key_S);
+    ASSERT_TRUE(h.wait_files());
+    EXPECT_EQ(h.prompts->calls_of(Kind::Error).size(), 1u);
+    EXPECT_EQ(json_of(vo::read_macro_file(own)), records());
+    EXPECT_EQ(status_text(*app), QStringLiteral("Salvo: antes.json"));
+}
+
+// A save that worked, then one that failed: the status line tells of the failure.
+TEST_F(DocumentKeys, AFailedSaveAfterAGoodOneReplacesSalvo) {
+    standard();
+    const auto folder = h.file("pasta");
+    std::filesystem::create_directory(folder);
+    app->document.set_file(folder / "m.json");
+    press(Qt::Key_Delete);
+    press(Qt::CTRL | Qt::Key_S);
+    ASSERT_TRUE(h.wait_files());
+    ASSERT_EQ(status_text(*app), QStringLiteral("Salvo: m.json"));
+    std::filesystem::remove_all(folder);
+    view->select_rows({0});
+    press(Qt::Key_Delete);
+    press(Qt::CTRL | Qt::Key_S);
+    ASSERT_TRUE(h.wait_files());
+    EXPECT_EQ(h.prompts->calls_of(Kind::Error).size(), 1u);
+    EXPECT_EQ(status_text(*app), QStringLiteral("Erro ao salvar: m.json"));
+    EXPECT_EQ(status_color(*app), vo::ui::DANGER);
+    EXPECT_TRUE(app->dirty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, FailedSave, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "save_as" : "save"; });
+
+// An undo or a redo does not leave a message about the step it took back standing.
+struct StatusCase {
+    const char* name;
+    void (*step)(DocumentKeys&);
+    const char* said;
+};
+
+class StatusAfterUndo : public DocumentKeys, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(StatusAfterUndo, NoLongerTellsOfTheStepUndone) {
+    standard();
+    GetParam().step(*this);
+    ASSERT_EQ(status_text(*app), QString::fromUtf8(GetParam().said));
+    const auto done = records();
+    focus_list();
+    press(Qt::CTRL | Qt::Key_Z);
+    EXPECT_EQ(xs(), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(status_text(*app), QStringLiteral("Alteração desfeita."));
+    EXPECT_EQ(status_color(*app), vo::ui::TXT_MUTED);
+    press(Qt::CTRL | Qt::Key_Y);
+    EXPECT_EQ(records(), done);
+    EXPECT_EQ(status_text(*app), QStringLiteral("Alteração refeita."));
+    EXPECT_EQ(status_color(*app), vo::ui::TXT_MUTED);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, StatusAfterUndo,
+    ::testing::Values(StatusCase{"clear",
+                                 [](DocumentKeys& t) {
+                                     t.h.prompts->yes_no_answers.push_back(true);
+                                     t.app->content->btn_clear->click();
+                                 },
+                                 "Timeline limpa."},
+                      StatusCase{
+                          "recording",
+                          [](DocumentKeys& t) {
+                              t.h.prompts->yes_no_answers.push_back(true);  // "Substituir macro?"
+                              t.app->_start_recording();
+                              ASSERT_TRUE(t.app->is_recording());
+                              for (int i = 0; i < 2; ++i)
+                                  ASSERT_TRUE(t.h.recording_mouse()->emit_click(
+                                      50 + i, 60, "left", i == 0, vo::testing::Clock::now()));
+                              t.app->_stop_recording();
+                              ASSERT_EQ(t.app->events.size(), 2u);
+                          },
+                          "Gravação concluída — 2 eventos."},
+                      StatusCase{"open",
+                                 [](DocumentKeys& t) {
+                                     t.write_file("outro.json", 2);
+                                     t.h.prompts->open_answers.push_back(
+                                         qpath(t.h.file("outro.json")));
+                                     t.press(Qt::CTRL | Qt::Key_O);
+                                     ASSERT_TRUE(t.h.wait_files());
+                                 },
+                                 "Carregado: outro.json  (2 eventos)"},
+                      StatusCase{"new",
+                                 [](DocumentKeys& t) {
+                                     t.press(Qt::CTRL | Qt::Key_N);
+                                     ASSERT_EQ(t.app->events.size(), 0u);
+                                 },
+                                 "Novo macro criado."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Steps past the history's budget ----------------------------------------------------------
+
+// The records of a list far bigger than the history's budget, every row deleted at once: the
+// step holds the very records the list had, so it stays undoable and nothing is asked.
+TEST_F(DocumentKeys, DeletingEveryRowOfAListBiggerThanTheHistoryCanBeUndone) {
+    const std::size_t n = 20000;  // some 1.4 MB of records
+    app->document.set_history_budget(256 * 1024);
+    app->events.adopt(moves(n));
+    app->document.mark_saved();
+    app->_refresh_list();
+    focus_list();
+    press(Qt::CTRL | Qt::Key_A);
+    press(Qt::Key_Delete);
+    ASSERT_EQ(app->events.size(), 0u);
+    EXPECT_TRUE(h.prompts->calls_of(Kind::YesNo).empty());
+    EXPECT_TRUE(app->document.can_undo());
+    press(Qt::CTRL | Qt::Key_Z);
+    EXPECT_EQ(records(), json_of(moves(n)));
+    EXPECT_FALSE(app->dirty());
+}
+
+// Half of such a list: the deleted records need a list of their own bigger than the whole
+// budget. The user is told before that the delete cannot be undone; No keeps every row.
+TEST_F(DocumentKeys, ADeleteThatCannotBeKeptForUndoAsksFirst) {
+    const std::size_t n = 20000;
+    app->document.set_history_budget(256 * 1024);
+    app->events.adopt(moves(n));
+    app->document.mark_saved();
+    app->_refresh_list();
+    app->content->model()->finish_growing();
+    vo::RowRanges half;
+    half.add(0, n / 2);
+    focus_list();
+    for (const bool yes : {false, true}) {
+        view->select_rows(half);
+        h.prompts->yes_no_answers.push_back(yes);
+        press(Qt::Key_Delete);
+        const auto asked = h.prompts->calls_of(Kind::YesNo);
+        ASSERT_EQ(asked.size(), yes ? 2u : 1u);
+        EXPECT_EQ(asked.back().title, QStringLiteral("Excluir selecionados"));
+        EXPECT_EQ(asked.back().text,
+                  QStringLiteral("A exclusão de 10000 eventos não poderá ser desfeita: não cabe no "
+                                 "histórico. Excluir mesmo assim?"));
+        EXPECT_EQ(app->events.size(), yes ? n / 2 : n);
+        EXPECT_EQ(app->dirty(), yes);
+    }
+    EXPECT_FALSE(app->document.can_undo());
+    EXPECT_EQ(app->events.at(0)->x(), int(n / 2));
+}
 
 // --- The list's menu ---------------------------------------------------------------------------
 

@@ -85,7 +85,8 @@ TEST_F(Documents, CancelledSaveDialogChangesNothing) {
     EXPECT_TRUE(h.prompts->calls_of(Kind::Error).empty());
 }
 
-TEST_F(Documents, WriteErrorKeepsDirtyAndTakesTheChosenPath) {
+// The document takes the chosen name only once the file is written.
+TEST_F(Documents, WriteErrorKeepsDirtyAndTheDocumentsOwnFile) {
     add_two();
     const auto target = h.file("no-such-folder/x.json");
     h.prompts->save_answers.push_back(qpath(target));
@@ -96,9 +97,10 @@ TEST_F(Documents, WriteErrorKeepsDirtyAndTakesTheChosenPath) {
     EXPECT_EQ(errors[0].title, QStringLiteral("Erro ao salvar"));
     EXPECT_FALSE(errors[0].text.isEmpty());
     EXPECT_TRUE(app->dirty());
-    EXPECT_EQ(app->current_file(), target);
-    EXPECT_EQ(app->header_texts().first, QStringLiteral("x.json •"));
-    EXPECT_EQ(status_text(*app), QStringLiteral("Pronto. Sistema totalmente carregado."));
+    EXPECT_FALSE(app->current_file());
+    EXPECT_EQ(app->header_texts().first, QStringLiteral("Macro sem título •"));
+    EXPECT_EQ(status_text(*app), QStringLiteral("Erro ao salvar: x.json"));
+    EXPECT_EQ(status_color(*app), vo::ui::DANGER);
 }
 
 TEST_F(Documents, ArrayShapedFileOpensAndIsSavedBackAsAnObject) {

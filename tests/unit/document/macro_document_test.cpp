@@ -238,20 +238,87 @@ TEST(MacroDocument, TheHistoryStaysWithinItsBudget) {
     EXPECT_LT(doc.history().steps(), 1000u);
     ASSERT_TRUE(doc.undo());
     ASSERT_TRUE(doc.redo());
+}
 
-    // A clear bigger than the whole budget is not held for an undo: its records are freed.
-    const std::weak_ptr<const EventList> cleared = doc.timeline().current();
-    ASSERT_TRUE(doc.clear());
+// A step that only takes over the records the list had (deleting every row, clearing, opening
+// or recording over it) is kept however big it is: it holds nothing the document did not hold
+// already. The older steps go to make room.
+struct BigStepCase {
+    const char* name;
+    std::function<bool(MacroDocument&)> edit;
+};
+
+class BigStep : public testing::TestWithParam<BigStepCase> {};
+
+TEST_P(BigStep, StaysUndoableWhenItHoldsOnlyRecordsTheListHad) {
+    const std::size_t budget = 64 * 1024;
+    MacroDocument doc(budget);
+    doc.open(many(2000), "a.json");  // some 150 KB of records: more than the whole budget
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(doc.move(10, +1));
+    const auto before = texts(doc);
+
+    ASSERT_TRUE(GetParam().edit(doc));
+    const auto after = texts(doc);
+    ASSERT_NE(after, before);
+    EXPECT_EQ(doc.history().steps(), 1u) << "the older steps made room";
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(doc.undo());
+        ASSERT_EQ(texts(doc), before);
+        EXPECT_LE(doc.history().bytes(), budget) << "emptied slots are not kept past the budget";
+        ASSERT_TRUE(doc.redo());
+        ASSERT_EQ(texts(doc), after);
+    }
+    // Once a newer step is made, the big one goes too.
+    doc.append(MacroEvent::move(5000.0, 1, 1));
+    EXPECT_LE(doc.history().bytes(), budget);
+    ASSERT_TRUE(doc.undo());
+    EXPECT_FALSE(doc.undo());
+}
+
+std::vector<std::size_t> first_rows(std::size_t n) {
+    std::vector<std::size_t> rows(n);
+    for (std::size_t i = 0; i < n; ++i) rows[i] = i;
+    return rows;
+}
+
+const BigStepCase kBigSteps[] = {
+    {"DeleteEveryRow", [](MacroDocument& d) { return d.erase(first_rows(2000)); }},
+    {"DeleteAllButAFew", [](MacroDocument& d) { return d.erase(first_rows(1900)); }},
+    {"Clear", [](MacroDocument& d) { return d.clear(); }},
+    {"OpenAnother",
+     [](MacroDocument& d) {
+         d.open(many(3), "b.json");
+         return true;
+     }},
+    {"RecordOverIt",
+     [](MacroDocument& d) {
+         d.recording_started(d.timeline().exchange(nullptr));
+         d.timeline().append(MacroEvent::move(0.1, 4, 4));
+         d.recording_finished();
+         return true;
+     }},
+};
+
+// Half of a long list: the records that go need slots of their own, more than the whole budget.
+// Such a delete is said beforehand not to be undoable; once done, no older step is kept either.
+TEST(MacroDocument, ADeleteThatNeedsMoreThanTheBudgetForItselfIsNotKept) {
+    MacroDocument doc(800 * sizeof(MacroEvent));
+    doc.open(many(2000), "a.json");
+    EXPECT_TRUE(doc.erase_undoable(first_rows(500)));
+    EXPECT_TRUE(doc.erase_undoable(first_rows(1900)));  // the 100 that stay move instead
+    EXPECT_TRUE(doc.erase_undoable(first_rows(2000)));
+    EXPECT_FALSE(doc.erase_undoable(first_rows(1000)));
+    ASSERT_TRUE(doc.move(0, +1));
+
+    ASSERT_TRUE(doc.erase(first_rows(1000)));
+    EXPECT_EQ(doc.timeline().size(), 1000u);
     EXPECT_EQ(doc.history().steps(), 0u);
-    EXPECT_TRUE(cleared.expired());
     EXPECT_FALSE(doc.undo());
     EXPECT_TRUE(doc.dirty());
-    // A small one is.
-    doc.append(MacroEvent::move(1.0, 1, 1));
-    ASSERT_TRUE(doc.clear());
-    ASSERT_TRUE(doc.undo());
-    EXPECT_EQ(doc.timeline().size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, BigStep, testing::ValuesIn(kBigSteps),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MacroDocument, UndoOfALargeDeleteRestoresEveryRecordInPlace) {
     MacroDocument doc;
