@@ -306,7 +306,9 @@ void MacroApp::wake_pump() {
 void MacroApp::_install_hotkeys() {
     _hk_listener = std::make_unique<HotkeyListener>(
         action_queue, [this] { return is_playing(); }, listener_factory_,
-        [this] { run_->stop_player_now(); });
+        [this](const platform::KeyEvent& event, std::string_view word) {
+            run_->before_hotkey_word(event, word);
+        });
     try {
         _hk_listener->start();
     } catch (const std::exception& e) {

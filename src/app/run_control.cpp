@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/main_window.h"
+#include "input/action_words.h"
 #include "platform/platform_error.h"
 #include "playback/playback_request.h"
 #include "playback/steady_playback_clock.h"
@@ -150,6 +151,11 @@ void RunControl::request_stop() {
 
 void RunControl::stop_player_now() {
     if (player_) player_->stop();
+}
+
+void RunControl::before_hotkey_word(const platform::KeyEvent& event, std::string_view word) {
+    if (word == action_words::stop) stop_player_now();
+    recorder_._on_hotkey_press(event);
 }
 
 void RunControl::stop_sequence() {

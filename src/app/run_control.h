@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "app/playback_reports.h"
 #include "input/listener_factory.h"
@@ -52,6 +53,8 @@ public:
     QString pass_count() const;
     // Stops a playback at once, from any thread (the hot-key listener's Esc).
     void stop_player_now();
+    // The hot-key listener's press, on its thread, before it queues the word.
+    void before_hotkey_word(const platform::KeyEvent& event, std::string_view word);
 
     std::unique_ptr<platform::InputSynthesizer> input_ctrl;
 

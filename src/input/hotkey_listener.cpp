@@ -3,17 +3,16 @@
 #include <string>
 #include <utility>
 
-#include "input/action_words.h"
 #include "input/hotkeys.h"
 
 namespace vo {
 
 HotkeyListener::HotkeyListener(ActionQueue& queue, std::function<bool()> is_playing,
-                               ListenerFactory factory, std::function<void()> on_stop)
+                               ListenerFactory factory, BeforeWord before_word)
     : queue_(queue),
       is_playing_(std::move(is_playing)),
       factory_(std::move(factory)),
-      on_stop_(std::move(on_stop)) {}
+      before_word_(std::move(before_word)) {}
 
 HotkeyListener::~HotkeyListener() {
     stop();
@@ -22,7 +21,7 @@ HotkeyListener::~HotkeyListener() {
 void HotkeyListener::start() {
     if (listener_) return;
     platform::ListenerCallbacks callbacks;
-    callbacks.on_key_press = [this](const platform::KeyEvent& event) { _on_hotkey(event.key); };
+    callbacks.on_key_press = [this](const platform::KeyEvent& event) { _on_hotkey(event); };
     // The hot-keys are never lent: keeping up with a replay's own typing matters more.
     callbacks.exact_keys = false;
     auto listener = factory_(std::move(callbacks));
@@ -47,14 +46,15 @@ void HotkeyListener::stop() noexcept {
     }
 }
 
-void HotkeyListener::_on_hotkey(const Key& key) noexcept {
+void HotkeyListener::_on_hotkey(const platform::KeyEvent& event) noexcept {
     try {
+        const Key& key = event.key;
         if (!_is_hotkey(key)) return;
         // Only F9 depends on it.
         const bool playing = key.is(SpecialKey::F9) && is_playing_ && is_playing_();
         const auto word = hotkey_word(key, playing);
         if (!word) return;
-        if (*word == action_words::stop && on_stop_) on_stop_();
+        if (before_word_) before_word_(event, *word);
         queue_.push(std::string(*word));
     } catch (...) {
     }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "input/action_queue.h"
 #include "input/listener_factory.h"
@@ -12,12 +13,15 @@ namespace vo {
 // the action word of each hot-key.
 class HotkeyListener {
 public:
-    // is_playing is read on the listener thread at each press. on_stop, when given, is called
-    // on the listener thread at a stop key, before its word is queued: a stop must not wait
-    // for the UI thread, which a playback may be keeping busy.
+    using BeforeWord = std::function<void(const platform::KeyEvent&, std::string_view word)>;
+
+    // is_playing is read on the listener thread at each press. before_word, when given, is
+    // called on the listener thread with each hot-key press and its word, before the word is
+    // queued: a stop must not wait for the UI thread, which a playback may be keeping busy, and
+    // the key that ends a recording must be in it before its word can end it.
     HotkeyListener(ActionQueue& queue, std::function<bool()> is_playing,
                    ListenerFactory factory = default_listener_factory(),
-                   std::function<void()> on_stop = {});
+                   BeforeWord before_word = {});
     HotkeyListener(const HotkeyListener&) = delete;
     HotkeyListener& operator=(const HotkeyListener&) = delete;
     ~HotkeyListener();
@@ -30,13 +34,13 @@ public:
     bool is_running() const { return listener_ != nullptr; }
 
     // The press callback (listener thread); failures are ignored.
-    void _on_hotkey(const Key& key) noexcept;
+    void _on_hotkey(const platform::KeyEvent& event) noexcept;
 
 private:
     ActionQueue& queue_;
     std::function<bool()> is_playing_;
     ListenerFactory factory_;
-    std::function<void()> on_stop_;
+    BeforeWord before_word_;
     std::unique_ptr<platform::InputListener> listener_;
 };
 

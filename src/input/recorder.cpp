@@ -20,6 +20,11 @@ void stop_quietly(std::unique_ptr<platform::InputListener>& listener) noexcept {
     }
 }
 
+// The hot-keys whose word ends a recording: all but F9.
+bool ends_recording(const Key& key) {
+    return _is_hotkey(key) && !key.is(SpecialKey::F9);
+}
+
 }  // namespace
 
 Recorder::Recorder(Timeline& timeline, ActionQueue& queue, const BoolOption& ignore_hotkeys,
@@ -39,6 +44,7 @@ std::shared_ptr<EventList> Recorder::start(bool record_move, bool record_scroll)
     std::shared_ptr<EventList> previous = timeline_.exchange(nullptr);
     start_time_ = Clock::now();
     _last_move_time.reset();
+    ending_key_in_ = false;
     is_recording_.store(true);
 
     try {
@@ -118,13 +124,17 @@ void Recorder::_on_move(const platform::MoveEvent& event) {
 
 void Recorder::_on_key_press(const platform::KeyEvent& event) {
     if (!is_recording_.load()) return;
-    if (_is_hotkey(event.key)) {
-        if (event.key.is(SpecialKey::Esc)) queue_.push(std::string(action_words::stop));
-        if (ignore_hotkeys_.get()) return;
+    if (!_is_hotkey(event.key) || !ignore_hotkeys_.get()) {
+        if (ends_recording(event.key)) {
+            record_ending_key(event);
+        } else {
+            timeline_.append_if(
+                is_recording_,
+                MacroEvent::key(EventType::KeyPress, _elapsed(event.when), _key_to_str(event.key)));
+        }
     }
-    const double time = _elapsed(event.when);
-    timeline_.append_if(is_recording_,
-                        MacroEvent::key(EventType::KeyPress, time, _key_to_str(event.key)));
+    // Only now: the word may end the recording at once.
+    if (event.key.is(SpecialKey::Esc)) queue_.push(std::string(action_words::stop));
 }
 
 void Recorder::_on_key_release(const platform::KeyEvent& event) {
@@ -133,6 +143,21 @@ void Recorder::_on_key_release(const platform::KeyEvent& event) {
     const double time = _elapsed(event.when);
     timeline_.append_if(is_recording_,
                         MacroEvent::key(EventType::KeyRelease, time, _key_to_str(event.key)));
+}
+
+void Recorder::_on_hotkey_press(const platform::KeyEvent& event) {
+    if (!is_recording_.load() || ignore_hotkeys_.get() || !ends_recording(event.key)) return;
+    record_ending_key(event);
+}
+
+void Recorder::record_ending_key(const platform::KeyEvent& event) {
+    MacroEvent record =
+        MacroEvent::key(EventType::KeyPress, _elapsed(event.when), _key_to_str(event.key));
+    timeline_.edit([&](EventList& list) {
+        if (!is_recording_.load() || ending_key_in_) return;
+        ending_key_in_ = true;
+        list.push_back(std::move(record));
+    });
 }
 
 }  // namespace vo

@@ -53,9 +53,15 @@ public:
     void _on_move(const platform::MoveEvent& event);
     void _on_key_press(const platform::KeyEvent& event);
     void _on_key_release(const platform::KeyEvent& event);
+    // A hot-key press as the hot-key listener saw it, before that listener queues its word
+    // (its thread). Both listeners see the key that ends a recording (F8, Esc, F10), in either
+    // order; whichever is first records it, so it is in before any word can end the recording.
+    void _on_hotkey_press(const platform::KeyEvent& event);
 
 private:
     void stop_listeners() noexcept;
+    // Appends the press of the key that ends the recording, unless one is in already.
+    void record_ending_key(const platform::KeyEvent& event);
 
     Timeline& timeline_;
     ActionQueue& queue_;
@@ -66,6 +72,8 @@ private:
     Clock::time_point start_time_{};
     // Mouse listener thread only (and start(), before that thread exists).
     std::optional<Clock::time_point> _last_move_time;
+    // Under the timeline lock (and start(), before any listener can see it recording).
+    bool ending_key_in_ = false;
     std::unique_ptr<platform::InputListener> mouse_listener_;
     std::unique_ptr<platform::InputListener> keyboard_listener_;
 };

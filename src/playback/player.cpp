@@ -171,8 +171,11 @@ void Player::run_passes(std::int64_t loops, bool infinite, double speed, double 
             if (pause <= 0) wait_until(clock_.now() + step, false);
         }
 
+        if (!infinite && i >= loops) break;  // finish() lets go of what the last pass holds
+        // Held through the pause, a key would auto-repeat; the next pass presses it again itself.
+        dispatcher_.release_all();
         // Pausing does not hold this wait; a pause asked for here holds the next pass instead.
-        if (pause > 0 && (infinite || i < loops)) wait_until(clock_.now() + seconds(pause), false);
+        if (pause > 0) wait_until(clock_.now() + seconds(pause), false);
     }
 }
 

@@ -18,8 +18,8 @@ namespace vo {
 
 // Replays the timeline on a thread of its own: a number of passes (or endless ones), every
 // delay divided by the speed and waited in steps of at most 50 ms, a pause between passes.
-// Pause and stop take effect within one step. Whenever a playback ends, any key or button it
-// left held down is released.
+// Pause and stop take effect within one step. Whenever a pass or the playback ends, any key or
+// button it left held down is released.
 class Player {
 public:
     // Longest single sleep, so pause and stop are noticed quickly.

@@ -785,6 +785,32 @@ def case_close_unsaved(work):
     check(os.path.exists(app.settings_path), "no settings file after the close")
 
 
+def case_close_promptly(work):
+    """Closing the main window with nothing to save ends the process as soon as the window has
+    gone: nothing left running holds it up."""
+    home = os.path.join(work, "home")
+    os.mkdir(home)
+    app = App(work, home)
+    main = app.wait_revealed()
+    time.sleep(1.0)  # the program settled: nothing of its start-up still going on
+    asked = time.monotonic()
+    app.request_close()
+
+    def window_gone():
+        if not app.alive():
+            return time.monotonic()
+        w = next((w for w in probe_query("windows", app.proc.pid) if w["id"] == main["id"]), None)
+        return time.monotonic() if w is None or w["map_state"] != "viewable" else None
+    gone = wait_until(window_gone, 10, "the main window to go", interval=0.005)
+    rc = app.proc.wait(15)
+    ended = time.monotonic()
+    print(f"close asked; window gone after {gone - asked:.3f} s, process ended after "
+          f"{ended - asked:.3f} s")
+    check(rc == 0, f"exit status {rc}{app.stderr_tail()}")
+    # The goal is 0.1 s; the bound is ten times looser.
+    check(ended - gone <= 1.0, f"the process ended {ended - gone:.2f} s after its window went")
+
+
 def resident_kib(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -1046,6 +1072,7 @@ CASES = {
     "pause_resume_stop": case_pause_resume_stop,
     "settings_restart": case_settings_restart,
     "close_unsaved": case_close_unsaved,
+    "close_promptly": case_close_promptly,
     "flood_stop": case_flood_stop,
     "undo_delete_save": case_undo_delete_save,
 }

@@ -90,8 +90,9 @@ protected:
         return app->content->options_panel()->lbl_progress->text();
     }
     QString count_text() {
-        return app->floating() && app->floating()->count_label() ? app->floating()->count_label()->text()
-                                                             : QString();
+        return app->floating() && app->floating()->count_label()
+                   ? app->floating()->count_label()->text()
+                   : QString();
     }
 
     AppHarness h;
@@ -169,6 +170,34 @@ TEST_F(Operations, EscWhileRecordingQueuesStopTwiceAndTheSecondDoesNothing) {
     EXPECT_EQ(app->events.size(), 0u);  // nor was the Esc press recorded
     EXPECT_EQ(status_text(*app), QStringLiteral("Gravação concluída — 0 eventos."));
 }
+
+// With the hot-keys kept, the key that stops a recording is its last record, even when the
+// hot-key listener's word is carried out before the recording's own listener sees the key.
+class StoppingKeyKept : public Operations, public ::testing::WithParamInterface<SpecialKey> {};
+
+TEST_P(StoppingKeyKept, WhenTheHotkeyListenerIsFirst) {
+    start();
+    app->opt_ignore_hotkeys.set(false);
+    record_by_hotkey();
+    auto* keyboard = h.recording_keyboard();
+    const Key key = Key::special(GetParam());
+    press(h.hotkeys(), GetParam());
+    app->process_queue();
+    keyboard->emit_key_press(key, now());  // too late to be the one that records it
+    app->process_queue();
+    ASSERT_FALSE(app->is_recording());
+    ASSERT_EQ(app->events.size(), 1u);
+    EXPECT_EQ(app->events.at(0)->type(), vo::EventType::KeyPress);
+    EXPECT_EQ(app->events.at(0)->get_string("key"), vo::_key_to_str(key));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, StoppingKeyKept,
+                         ::testing::Values(SpecialKey::Esc, SpecialKey::F10, SpecialKey::F8),
+                         [](const auto& info) {
+                             return std::string(info.param == SpecialKey::Esc   ? "Esc"
+                                                : info.param == SpecialKey::F10 ? "F10"
+                                                                                : "F8");
+                         });
 
 TEST_F(Operations, F9DuringARecordingQueuesPlayWhichIsRefused) {
     start();

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "fake_input.h"
 #include "input/hotkey_listener.h"
@@ -91,18 +92,22 @@ TEST(HotkeyListener, AFailingIsPlayingCheckQueuesNothingAndAFailedStartLeavesNot
     EXPECT_EQ(queue.try_pop(), "toggle_record");
 }
 
-TEST(HotkeyListener, StopKeysCallOnStopOnTheListenerThreadBeforeQueueingTheirWord) {
+TEST(HotkeyListener, EachHotkeyPressMeetsBeforeWordOnTheListenerThreadBeforeItsWordIsQueued) {
     testing::FakeListenerHub hub;
     ActionQueue queue;
-    // on_stop leaves a mark in the queue, so the order of calls and pushes shows.
+    // before_word leaves a mark in the queue, so the order of calls and pushes shows.
     HotkeyListener hotkeys(
-        queue, [] { return true; }, hub.factory(), [&] { queue.push("on_stop"); });
+        queue, [] { return true; }, hub.factory(),
+        [&](const platform::KeyEvent& event, std::string_view word) {
+            queue.push(_key_to_str(event.key) + " " + std::string(word));
+        });
     hotkeys.start();
     const auto now = testing::Clock::now();
     for (auto key : {SpecialKey::F8, SpecialKey::F9, SpecialKey::Esc, SpecialKey::F10})
         hub.listener(0)->emit_key_press(Key::special(key), now);
-    for (const char* expected :
-         {"toggle_record", "toggle_pause", "on_stop", "stop", "on_stop", "stop"})
+    hub.listener(0)->emit_key_press(Key::character("x"), now);
+    for (const char* expected : {"Key.f8 toggle_record", "toggle_record", "Key.f9 toggle_pause",
+                                 "toggle_pause", "Key.esc stop", "stop", "Key.f10 stop", "stop"})
         EXPECT_EQ(queue.try_pop(), expected);
     EXPECT_FALSE(queue.try_pop());
 }

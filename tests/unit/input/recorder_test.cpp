@@ -2,8 +2,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "fake_input.h"
@@ -260,6 +264,86 @@ TEST_F(RecorderTest, EscDuringARecordingQueuesStopTwice) {
     EXPECT_EQ(words(), std::vector<std::string>{"play"});
     recorder.stop();
 }
+
+// A hot-key press reaches both the hot-key listener and the recording's keyboard listener, in
+// either order. Here the UI thread is always quicker than the other listener: a queued word is
+// carried out before the listener that queued it goes on, so a word queued before the key's
+// record is in loses that record every time.
+enum class FirstToSee { RecordingListener, HotkeyListener };
+
+class StoppingKey : public ::testing::TestWithParam<std::tuple<SpecialKey, FirstToSee>> {
+protected:
+    Timeline timeline;
+    BoolOption ignore_hotkeys{false};
+    testing::FakeListenerHub hub;
+    std::atomic<int> stops{0};
+    ActionQueue queue{[this] { run_pump_elsewhere(); }};
+    Recorder recorder{timeline, queue, ignore_hotkeys, hub.factory()};
+    ActionPump pump{
+        queue,
+        {.toggle_record = [this] { stop_recording(); }, .stop = [this] { stop_recording(); }}};
+    // Wired as the main window wires it.
+    HotkeyListener hotkeys{queue, [] { return false; }, hub.factory(),
+                           [this](const platform::KeyEvent& event, std::string_view) {
+                               recorder._on_hotkey_press(event);
+                           }};
+    std::vector<std::future<void>> runs;
+
+    void stop_recording() {
+        if (!recorder.is_recording()) return;
+        recorder.stop();
+        ++stops;
+    }
+    // On the queuing listener's thread: returns once the run has ended or has at least ended
+    // the recording (whose stop then waits for this listener's callback to return).
+    void run_pump_elsewhere() {
+        for (auto& run : runs) run.wait();
+        runs.push_back(std::async(std::launch::async, [this] { pump.run_once(); }));
+        while (runs.back().wait_for(1ms) != std::future_status::ready && recorder.is_recording()) {
+        }
+    }
+};
+
+TEST_P(StoppingKey, ItsPressIsInTheRecordingBeforeTheRecordingStops) {
+    const auto [special, first] = GetParam();
+    hotkeys.start();
+    recorder.start(false, false);
+    ASSERT_EQ(hub.made(), 3u);
+    testing::FakeListener& hk = *hub.listener(0);
+    testing::FakeListener& kb = *hub.listener(2);
+    const Key key = Key::special(special);
+    const auto when = recorder.start_time() + 500ms;
+    if (first == FirstToSee::HotkeyListener) {
+        hk.emit_key_press(key, when);
+        kb.emit_key_press(key, when);
+    } else {
+        kb.emit_key_press(key, when);
+        hk.emit_key_press(key, when);
+    }
+    for (auto& run : runs) run.wait();
+    EXPECT_FALSE(recorder.is_recording());
+    EXPECT_EQ(stops.load(), 1);
+    ASSERT_EQ(timeline.size(), 1u);  // once, though both listeners saw it
+    const MacroEvent record = *timeline.at(0);
+    EXPECT_EQ(record.type(), EventType::KeyPress);
+    EXPECT_EQ(record.get_string("key"), _key_to_str(key));
+    EXPECT_EQ(record.time(), 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, StoppingKey,
+                         ::testing::Combine(::testing::Values(SpecialKey::Esc, SpecialKey::F10,
+                                                              SpecialKey::F8),
+                                            ::testing::Values(FirstToSee::RecordingListener,
+                                                              FirstToSee::HotkeyListener)),
+                         [](const auto& info) {
+                             const SpecialKey key = std::get<0>(info.param);
+                             const std::string name = key == SpecialKey::Esc   ? "Esc"
+                                                      : key == SpecialKey::F10 ? "F10"
+                                                                               : "F8";
+                             return name + (std::get<1>(info.param) == FirstToSee::HotkeyListener
+                                                ? "_HotkeyListenerFirst"
+                                                : "_RecordingListenerFirst");
+                         });
 
 }  // namespace
 }  // namespace vo

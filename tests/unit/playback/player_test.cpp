@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -363,6 +364,26 @@ TEST_F(PlayerTest, KeysAndButtonsHeldWhenAPlaybackEndsAreReleased) {
     timeline.adopt({MacroEvent::key(EventType::KeyPress, 0.1, "Key.ctrl_l")});
     play(1, false, 1.0, 0.0);
     EXPECT_EQ(synth.texts(), (Texts{"key Key.ctrl_l down", "key Key.ctrl_l up"}));
+}
+
+// What a pass leaves held (a macro recorded up to a key's press) is let go before the pause
+// between passes: held through it, the key would auto-repeat all the while. The next pass
+// presses it again itself.
+TEST_F(PlayerTest, WhatAPassLeavesHeldIsReleasedBeforeThePauseBetweenPasses) {
+    timeline.append(MacroEvent::click(0.1, 5, 5, "left", true));
+    timeline.append(MacroEvent::key(EventType::KeyPress, 0.2, "."));
+    play(2, false, 1.0, 1.0);
+    std::vector<std::string> seen;
+    for (const auto& c : synth.calls()) {
+        char at[32];
+        std::snprintf(at, sizeof at, " @%.3f", VirtualClock::seconds_since_origin(c.when));
+        seen.push_back(c.text() + at);
+    }
+    EXPECT_EQ(seen, (Texts{"move 5,5 @0.100", "button left down @0.100", "key . down @0.200",
+                           "key . up @0.200", "button left up @0.200",
+                           // the pause: 1.0 s with nothing held
+                           "move 5,5 @1.300", "button left down @1.300", "key . down @1.400",
+                           "key . up @1.400", "button left up @1.400"}));
 }
 
 TEST_F(PlayerTest, AFailingPassEndsThroughTheFinalSteps) {
