@@ -21,6 +21,9 @@ public:
     explicit TimelineView(QWidget* parent = nullptr);
 
     void setModel(QAbstractItemModel* model) override;
+    // No type-ahead: it would move the selection to a row whose number starts with the typed
+    // text (which Delete would then remove), and walk every row of a long list per key.
+    void keyboardSearch(const QString&) override {}
 
     // The selected rows, as runs.
     RowRanges selected_rows() const;

@@ -860,7 +860,7 @@ def flood_kinds(x, y):
 
 
 # Keycodes of Xvfb's default keymap.
-KEYCODES = {"Escape": 9, "F9": 75, "F10": 76}
+KEYCODES = {"Escape": 9, "F8": 74, "F9": 75, "F10": 76}
 # The bar's stop button can only be reached while the replay leaves the pointer alone.
 POINTER_FREE = {"keys"}
 
@@ -958,6 +958,68 @@ def case_flood_stop(work):
 
     app.request_close()  # opened, not changed: no question
     check(app.wait_exit() == 0, f"exit status {app.proc.returncode}")
+
+
+def case_flood_record(work):
+    """Another program floods clicks or keys (an auto-clicker with no pause) while F8 records:
+    Esc still ends the recording at once, and what came before it is all in the recording. The
+    moments are the server's, from an independent watcher; the recording's own times are set
+    against them at its first flood event."""
+    home = os.path.join(work, "home")
+    os.mkdir(home)
+    app = App(work, home)
+    app.wait_revealed()
+    probe = Probe(work, "probe-record")
+    failures = []
+    # What the watcher and the recording each call the flood's presses.
+    floods = {"clicks": (("button_press", 1), lambda r: r["type"] == "mouse_click"
+                         and r["pressed"]),
+              "keys": (("key_press", 38), lambda r: r["type"] == "key_press" and r["key"] == "a")}
+    for kind, (watched, recorded) in floods.items():
+        watch = Watch(work, f"record-{kind}")
+        xdo("key", "F8")  # the last recording is saved: no question
+        app.wait_minimised()
+        xdo("mousemove", *probe.point(0.5, 0.5), "click", 1)
+        wait_until(probe.focused, 5, "the probe to take the focus")
+        xdo("click", 3)  # a marker the recording and the watcher both hold
+        sender = subprocess.Popen([ARGS.probe, "flood", kind])
+        try:
+            time.sleep(2.0)
+            xdo("key", "Escape")
+            time.sleep(1.0)  # the flood goes on after the stop
+        finally:
+            sender.terminate()
+            sender.wait()
+        app.wait_restored(timeout=30)
+        release_everything()
+        path = os.path.join(work, f"gravado-{kind}.json")
+        app.open_dialog_from("save_as")
+        app.choose_file(path)
+        wait_until(lambda: os.path.exists(path), 30, "the recording to be saved")
+        _, doc = read_json(path)
+
+        events = watch.events()
+        marker = next(i for i, e in enumerate(events) if e["ev"] == "button_press"
+                      and e["detail"] == 3)
+        esc = next(i for i in range(marker, len(events)) if events[i]["ev"] == "key_press"
+                   and events[i]["detail"] == KEYCODES["Escape"])
+        presses = [e for e in events[marker:esc] if (e["ev"], e["detail"]) == watched]
+        start = next(i for i, r in enumerate(doc["events"]) if r["type"] == "mouse_click"
+                     and r["button"] == "right" and r["pressed"])
+        records = [r for r in doc["events"][start:] if recorded(r)]
+        check(presses and records, f"{kind}: {len(presses)} presses watched, "
+              f"{len(records)} recorded")
+        # The recording's clock set against the server's at the marker.
+        last = events[marker]["time"] + (records[-1]["time"] - doc["events"][start]["time"]) * 1000
+        late = last - events[esc]["time"]
+        print(f"flood recorded ({kind}): last record {late:.0f} ms after Esc; "
+              f"{len(records)} presses recorded, {len(presses)} watched before Esc")
+        # The goal is 50 ms; the bound is ten times looser.
+        if late > 500:
+            failures.append(f"{kind}: recorded until {late:.0f} ms after Esc")
+        if len(records) < 0.99 * len(presses):
+            failures.append(f"{kind}: {len(records)} of {len(presses)} presses recorded")
+    check(not failures, "; ".join(failures))
 
 
 # The timeline list, read from pixel lines of the main window: its header is a row-high run of
@@ -1074,6 +1136,7 @@ CASES = {
     "close_unsaved": case_close_unsaved,
     "close_promptly": case_close_promptly,
     "flood_stop": case_flood_stop,
+    "flood_record": case_flood_record,
     "undo_delete_save": case_undo_delete_save,
 }
 

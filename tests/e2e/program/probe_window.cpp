@@ -10,6 +10,9 @@
 //   vo_e2e_probe row WINDOW Y                  the same along row Y
 //   vo_e2e_probe close WINDOW                  ask the window manager to close WINDOW
 //   vo_e2e_probe pointer                       JSON: pointer position on the root window
+//   vo_e2e_probe flood clicks|keys             an auto-clicker with no pause: XTest left clicks at
+//                                              the pointer, or taps of "a", as fast as the server
+//                                              reads them, until SIGTERM/SIGINT
 //   vo_e2e_probe watch LOGFILE                 log every raw key, button and motion event of
 //                                              the server (XInput 2) until SIGTERM/SIGINT
 
@@ -18,6 +21,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -571,11 +575,36 @@ int run_watch(const char* log_path) {
     return 0;
 }
 
+int run_flood(const std::string& kind) {
+    if (kind != "clicks" && kind != "keys") return 2;
+    Display* dpy = open_display();
+    if (!dpy) return 2;
+    struct sigaction sa {};
+    sa.sa_handler = on_signal;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    const KeyCode a = XKeysymToKeycode(dpy, XK_a);
+    while (!g_quit) {
+        if (kind == "clicks") {
+            XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+            XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+        } else {
+            XTestFakeKeyEvent(dpy, a, True, CurrentTime);
+            XTestFakeKeyEvent(dpy, a, False, CurrentTime);
+        }
+        XFlush(dpy);
+    }
+    XSync(dpy, False);
+    XCloseDisplay(dpy);
+    return 0;
+}
+
 int usage() {
     std::fprintf(
         stderr,
         "usage: vo_e2e_probe window NAME WxH+X+Y LOGFILE | windows PID | held |\n"
-        "       column WINDOW X | row WINDOW Y | close WINDOW | pointer | watch LOGFILE\n");
+        "       column WINDOW X | row WINDOW Y | close WINDOW | pointer | watch LOGFILE |\n"
+        "       flood clicks|keys\n");
     return 2;
 }
 
@@ -592,5 +621,6 @@ int main(int argc, char** argv) {
     if (cmd == "close" && argc == 3) return run_close(argv[2]);
     if (cmd == "pointer" && argc == 2) return run_pointer();
     if (cmd == "watch" && argc == 3) return run_watch(argv[2]);
+    if (cmd == "flood" && argc == 3) return run_flood(argv[2]);
     return usage();
 }

@@ -245,6 +245,17 @@ TEST_F(TimelineViewTest, ShiftClickSelectsARange) {
     EXPECT_EQ(view.selected_positions(), (Positions{1}));
 }
 
+TEST_F(TimelineViewTest, TypedCharactersLeaveTheSelectionAlone) {
+    // Qt's type-ahead would jump to the first row whose number starts with what was typed, so
+    // Delete would then remove that row, and on a long list each key would walk every row.
+    click(7);
+    for (const char* text : {"1", "a", "2", "e"}) {
+        QTest::keyClicks(&view, QString::fromLatin1(text));
+        EXPECT_EQ(view.selected_positions(), (Positions{7})) << "after typing " << text;
+        EXPECT_EQ(view.currentIndex().row(), 7) << "after typing " << text;
+    }
+}
+
 TEST_F(TimelineViewTest, SelectRowReplacesTheSelection) {
     click(2);
     click(6, Qt::ControlModifier);
