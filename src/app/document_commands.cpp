@@ -129,8 +129,12 @@ void DocumentCommands::save_macro_as() {
                                          kMacroFilter, QStringLiteral("json"));
     });
     if (!chosen || refuse_while_busy(QStringLiteral("salvar"))) return;
-    // The document takes the new name only once the file is written.
-    _write_file(to_path(*chosen));
+    // The chosen name holds from now on, even when the write fails (the header says so); the
+    // macro counts as saved under it only once it is written there.
+    const std::filesystem::path path = to_path(*chosen);
+    document_.name_file(path);
+    list_._update_header();
+    _write_file(path);
 }
 
 void DocumentCommands::_write_file(const std::filesystem::path& path) {

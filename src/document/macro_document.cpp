@@ -97,9 +97,13 @@ void MacroDocument::swap_list(DocumentEdit& edit) {
     }
 }
 
-void MacroDocument::saved_to(std::filesystem::path file, std::uint64_t revision) {
+void MacroDocument::name_file(std::filesystem::path file) {
     if (file != file_) history_.mark_modified();
     file_ = std::move(file);
+}
+
+void MacroDocument::saved_to(std::filesystem::path file, std::uint64_t revision) {
+    name_file(std::move(file));
     if (history_.revision() == revision) history_.mark_saved();
 }
 

@@ -64,6 +64,9 @@ public:
     // that file now, and is clean unless it changed meanwhile. A saved point for another file
     // no longer holds, so no undo can make the document clean under this one.
     void saved_to(std::filesystem::path file, std::uint64_t revision);
+    // The document belongs to `file` from now on, not yet written there: a saved point for
+    // another file no longer holds.
+    void name_file(std::filesystem::path file);
     // Names the document's file without writing it; the saved point stays.
     void set_file(std::filesystem::path file) { file_ = std::move(file); }
     void mark_saved() { history_.mark_saved(); }

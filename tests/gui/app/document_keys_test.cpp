@@ -589,9 +589,10 @@ INSTANTIATE_TEST_SUITE_P(
                           }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A failed save changes nothing about the document: its file and header, the dirty flag and the
-// saved point stay, and the status line says the save failed. Undoing the edit makes it clean
-// again under the file it had, which Ctrl+S then writes.
+// A failed save keeps the macro dirty and the status line says so. A failed "Salvar como…" still
+// names the chosen file, in the header too, and Ctrl+S goes on targeting it; as the macro was
+// never written there, no undo makes it look saved (a close would then ask). A failed Ctrl+S
+// keeps the saved point of the file it had, which an undo goes back to.
 class FailedSave : public DocumentKeys, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(FailedSave, LeavesTheFileDirtyAndHistoryAsTheyWere) {
@@ -616,8 +617,8 @@ TEST_P(FailedSave, LeavesTheFileDirtyAndHistoryAsTheyWere) {
     const auto errors = h.prompts->calls_of(Kind::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].title, QStringLiteral("Erro ao salvar"));
-    EXPECT_EQ(app->current_file(), save_as ? own : bad);
-    EXPECT_EQ(header(), header_before);
+    EXPECT_EQ(app->current_file(), bad);
+    EXPECT_EQ(header().first, QStringLiteral("x.json •"));
     EXPECT_EQ(status_text(*app), QStringLiteral("Erro ao salvar: x.json"));
     EXPECT_EQ(status_color(*app), vo::ui::DANGER);
     EXPECT_TRUE(app->dirty());
@@ -628,16 +629,18 @@ TEST_P(FailedSave, LeavesTheFileDirtyAndHistoryAsTheyWere) {
     focus_list();
     press(Qt::CTRL | Qt::Key_Z);
     EXPECT_EQ(xs(), (std::vector<int>{0, 1, 2, 3, 4}));
-    EXPECT_FALSE(app->dirty());
-    EXPECT_EQ(header().first, save_as ? QStringLiteral("antes.json") : QStringLiteral("x.json"));
+    EXPECT_EQ(app->dirty(), save_as);
+    EXPECT_EQ(header().first, save_as ? QStringLiteral("x.json •") : QStringLiteral("x.json"));
     if (!save_as) return;
 
-    press(Qt::Key_Delete);  // rows 1 and 3 again
+    // Ctrl+S writes where "Salvar como…" pointed, once that can be written.
+    std::filesystem::create_directory(bad.parent_path());
     press(Qt::CTRL | Qt::Key_S);
     ASSERT_TRUE(h.wait_files());
     EXPECT_EQ(h.prompts->calls_of(Kind::Error).size(), 1u);
-    EXPECT_EQ(json_of(vo::read_macro_file(own)), records());
-    EXPECT_EQ(status_text(*app), QStringLiteral("Salvo: antes.json"));
+    EXPECT_EQ(json_of(vo::read_macro_file(bad)), records());
+    EXPECT_FALSE(app->dirty());
+    EXPECT_EQ(status_text(*app), QStringLiteral("Salvo: x.json"));
 }
 
 // A save that worked, then one that failed: the status line tells of the failure.

@@ -85,8 +85,8 @@ TEST_F(Documents, CancelledSaveDialogChangesNothing) {
     EXPECT_TRUE(h.prompts->calls_of(Kind::Error).empty());
 }
 
-// The document takes the chosen name only once the file is written.
-TEST_F(Documents, WriteErrorKeepsDirtyAndTheDocumentsOwnFile) {
+// The chosen name is kept even when the write fails; the macro stays dirty.
+TEST_F(Documents, WriteErrorKeepsDirtyAndTakesTheChosenPath) {
     add_two();
     const auto target = h.file("no-such-folder/x.json");
     h.prompts->save_answers.push_back(qpath(target));
@@ -97,8 +97,8 @@ TEST_F(Documents, WriteErrorKeepsDirtyAndTheDocumentsOwnFile) {
     EXPECT_EQ(errors[0].title, QStringLiteral("Erro ao salvar"));
     EXPECT_FALSE(errors[0].text.isEmpty());
     EXPECT_TRUE(app->dirty());
-    EXPECT_FALSE(app->current_file());
-    EXPECT_EQ(app->header_texts().first, QStringLiteral("Macro sem título •"));
+    EXPECT_EQ(app->current_file(), target);
+    EXPECT_EQ(app->header_texts().first, QStringLiteral("x.json •"));
     EXPECT_EQ(status_text(*app), QStringLiteral("Erro ao salvar: x.json"));
     EXPECT_EQ(status_color(*app), vo::ui::DANGER);
 }
