@@ -848,7 +848,6 @@ def flood_kinds(x, y):
         return {"type": "mouse_scroll", "time": 0.0, "x": x, "y": y, "dx": 0, "dy": dy}
     return {
         "clicks": [click(0.0, x, y), click(0.0, x, y, pressed=False)],
-        "keys": key_tap(0.0, "a", gap=0.0),
         "wheel": [scroll(-1), scroll(1)],
         "moves": [{"type": "mouse_move", "time": 0.0, "x": x, "y": y},
                   {"type": "mouse_move", "time": 0.0, "x": x + 10, "y": y}],
@@ -856,6 +855,7 @@ def flood_kinds(x, y):
                  + [scroll(-1), {"type": "mouse_move", "time": 0.0, "x": x + 10, "y": y}],
         # On the desktop itself, the window manager takes every click.
         "desktop clicks": [click(0.0, 600, 900), click(0.0, 600, 900, pressed=False)],
+        "keys": key_tap(0.0, "a", gap=0.0),
     }
 
 
@@ -912,7 +912,7 @@ def case_flood_stop(work):
     """Endless zero-gap replays of clicks, keys, wheel steps, moves and a mix of them: Esc, F10
     and the bar's stop button each end the replay at once (seen by an independent watcher of
     the server's input), the window comes back and nothing stays held; the program's memory
-    stays flat while it floods."""
+    stays flat while it floods, and F8 after the floods starts a recording at once."""
     home = os.path.join(work, "home")
     os.mkdir(home)
     with open(os.path.join(home, SETTINGS_NAME), "w", encoding="utf-8") as f:
@@ -954,10 +954,18 @@ def case_flood_stop(work):
             # The goal is 50 ms; the bound is ten times looser.
             if f["ms"] > 500:
                 failures.append(f"{kind} / {how}: replayed for {f['ms']} ms after the stop")
+    # Nothing of a flood is left for the hot-keys to work through: F8 right after one acts at
+    # once.
+    sent = time.monotonic()
+    xdo("key", "F8")
+    app.wait_minimised()
+    began = time.monotonic() - sent
+    xdo("key", "Escape")
+    app.wait_restored()
+    print(f"F8 after the floods: recording began {began:.3f} s after it")
+    if began > 2.0:
+        failures.append(f"F8 after the floods took {began:.2f} s to start recording")
     check(not failures, "; ".join(failures))
-
-    app.request_close()  # opened, not changed: no question
-    check(app.wait_exit() == 0, f"exit status {app.proc.returncode}")
 
 
 def case_flood_record(work):

@@ -43,6 +43,14 @@ void on_signal(int) {
     g_quit = 1;
 }
 
+// SIGTERM and SIGINT end the loop of a mode that runs until told.
+void quit_on_signals() {
+    struct sigaction sa {};
+    sa.sa_handler = on_signal;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
 std::string json_escape(const std::string& s) {
     std::string out;
     for (unsigned char c : s) {
@@ -146,10 +154,7 @@ int run_window(const char* name, const char* geometry, const char* log_path) {
     Display* dpy = open_display();
     if (!dpy) return 2;
 
-    struct sigaction sa {};
-    sa.sa_handler = on_signal;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
+    quit_on_signals();
 
     const int screen = DefaultScreen(dpy);
     XSetWindowAttributes attrs{};
@@ -519,10 +524,7 @@ int run_watch(const char* log_path) {
     XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
     XISelectEvents(dpy, DefaultRootWindow(dpy), &mask, 1);
     XSync(dpy, False);
-    struct sigaction sa {};
-    sa.sa_handler = on_signal;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
+    quit_on_signals();
     std::fprintf(log, "{\"ev\": \"ready\"}\n");
     std::fflush(log);
     const int fd = ConnectionNumber(dpy);
@@ -579,10 +581,7 @@ int run_flood(const std::string& kind) {
     if (kind != "clicks" && kind != "keys") return 2;
     Display* dpy = open_display();
     if (!dpy) return 2;
-    struct sigaction sa {};
-    sa.sa_handler = on_signal;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
+    quit_on_signals();
     const KeyCode a = XKeysymToKeycode(dpy, XK_a);
     while (!g_quit) {
         if (kind == "clicks") {
