@@ -1158,6 +1158,8 @@ def main():
     parser.add_argument("--kinds", help="flood_stop: only these kinds of flood (comma-separated)")
     parser.add_argument("case", choices=sorted(CASES))
     ARGS = parser.parse_args()
+    # The program runs in a work folder of its own.
+    ARGS.app, ARGS.probe = os.path.abspath(ARGS.app), os.path.abspath(ARGS.probe)
 
     if not os.environ.get("DISPLAY"):
         print("SKIP: no DISPLAY; run through scripts/test.sh (private Xvfb + openbox)")

@@ -516,6 +516,10 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
     parser.add_argument("case", choices=sorted(CASES))
     ARGS = parser.parse_args()
+    # The program runs in a work folder of its own.
+    for name in ("app", "probe", "setup"):
+        if getattr(ARGS, name, None):
+            setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))
     for var in ("DISPLAY", "WINEPREFIX"):
         if not os.environ.get(var):
             print(f"FAIL: {var} is not set; run through scripts/test.sh or scripts/test-wine.sh")
