@@ -345,8 +345,24 @@ def case_flood(work):
     stays held."""
     path = settings_file()
     os.makedirs(os.path.dirname(path), exist_ok=True)
+    kept = None
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            kept = f.read()
     with open(path, "w", encoding="utf-8") as f:
         json.dump({"loops": 1000000, "loop_delay": 0.0}, f)
+    try:
+        flood_into_probe(work)
+    finally:
+        # The prefix is shared with the other cases: leave its settings as they were.
+        if kept is None:
+            os.remove(path)
+        else:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(kept)
+
+
+def flood_into_probe(work):
     app = App(work)
     wait_until(app.shown, 60, "the main window to be revealed")
     probe = Probe(work)

@@ -175,7 +175,9 @@ TEST_F(FileDialogs, TheDetailViewReadsInPortugueseWithItsColumnsWhole) {
     prompts.open_path(nullptr, "Abrir macro", kFilters);
 
     ASSERT_EQ(names, (QStringList{"Documentos", "macro.json"}));
-    EXPECT_EQ(columns[2].texts.value(0).toStdString(), "Pasta");
+    // Windows names the type itself ("Pasta de arquivos").
+    EXPECT_TRUE(columns[2].texts.value(0).startsWith(QStringLiteral("Pasta")))
+        << columns[2].texts.value(0).toStdString();
     for (int c = 1; c < 4; ++c) {
         SCOPED_TRACE(columns[c].texts.join(" | ").toStdString());
         EXPECT_LE(columns[c].widest_text, columns[c].width) << "column " << c;
