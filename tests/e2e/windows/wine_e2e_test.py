@@ -329,13 +329,24 @@ def open_file(app, path):
     xdo("key", "ctrl+o")
     dlg = wait_until(lambda: next((w for w in x_windows("Abrir macro") if x_state(w)[0]), None),
                      15, "the open dialog")
-    xdo("windowactivate", "--sync", dlg)
-    xdo("key", "ctrl+a")
-    xdo("type", "--delay", 20, "Z:" + path.replace("/", "\\"))
-    time.sleep(0.3)
-    xdo("key", "Return")
-    wait_until(lambda: not any(x_state(w)[0] for w in x_windows("Abrir macro")), 15,
-               "the open dialog to close")
+
+    def shown():
+        return any(x_state(w)[0] for w in x_windows("Abrir macro"))
+
+    # On a loaded machine a typed letter or the Return can go astray (to the name field's
+    # completion list, say): type the name again while the dialog stays.
+    for attempt in range(3):
+        run("xdotool", "windowactivate", "--sync", dlg, check_rc=False)
+        xdo("key", "ctrl+a")
+        xdo("type", "--delay", 20, "Z:" + path.replace("/", "\\"))
+        time.sleep(0.3)
+        xdo("key", "Return")
+        try:
+            wait_until(lambda: not shown(), 5, "the open dialog to close")
+            break
+        except Failure:
+            if attempt == 2:
+                raise
     time.sleep(0.5)
 
 
