@@ -14,6 +14,8 @@ file is written in the Wine user's profile.
 
 Case "flood": endless zero-gap replays of each kind of input, stopped by Esc and by F10.
 
+Case "save_dialog": "Salvar como…" through the native dialog, by navigation, with an accented name.
+
 Case "installer": the NSIS installer, silent install and uninstall (see case_installer).
 
 Usage: wine_e2e_test.py --app PROGRAM.exe --probe win_probe.exe program|flood
@@ -417,6 +419,50 @@ def flood_into_probe(work):
     wait_until(lambda: not app.alive(), 20, "the program to exit")
 
 
+def case_save_dialog(work):
+    """The native save dialog reached by navigation: a folder typed and entered first, then a
+    file name with accents typed alone; the macro is written there under that name, records
+    as they were."""
+    app = App(work)
+    wait_until(app.shown, 60, "the main window to be revealed")
+    records = [{"type": "key_press", "time": 0.1, "key": "ç"},
+               {"type": "key_release", "time": 0.2, "key": "ç"}]
+    source = os.path.join(work, "origem.json")
+    with open(source, "w", encoding="utf-8") as f:
+        json.dump({"app": "Vantorix Ostrelo Pro", "version": "3.0", "events": records}, f,
+                  indent=2, ensure_ascii=False)
+    open_file(app, source)
+    folder = os.path.join(work, "pasta ç")
+    os.mkdir(folder)
+
+    xdo("windowactivate", "--sync", app.main_window())
+    xdo("key", "ctrl+shift+s")
+    dlg = wait_until(lambda: next((w for w in x_windows("Salvar macro") if x_state(w)[0]), None),
+                     15, "the save dialog")
+    saved = os.path.join(folder, "macro ação.json")
+    # A folder's name and Return go into that folder (the first Return may only close the
+    # name field's completion list; a second one on the emptied field does nothing).
+    for step, returns in (("Z:" + folder.replace("/", "\\") + "\\", 2), ("macro ação", 1)):
+        xdo("windowactivate", "--sync", dlg)
+        xdo("key", "ctrl+a")
+        xdo("type", "--delay", 30, step)
+        time.sleep(0.3)
+        for _ in range(returns):
+            xdo("key", "Return")
+            time.sleep(1.0)
+    wait_until(lambda: os.path.exists(saved), 15, f"{saved} to be written")
+    check(not any(x_state(w)[0] for w in x_windows("Salvar macro")), "the save dialog stayed")
+    with open(saved, encoding="utf-8") as f:
+        doc = json.load(f)
+    check(doc["events"] == records, f"the saved records differ: {doc['events']}")
+    check(sorted(os.listdir(folder)) == ["macro ação.json"],
+          f"the folder holds {os.listdir(folder)}")
+    xdo("windowactivate", "--sync", app.main_window())
+    xdo("key", "alt+F4")  # saved: no question
+    wait_until(lambda: not app.alive(), 20, "the program to exit")
+    check(app.proc.returncode == 0, f"exit status {app.proc.returncode}")
+
+
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\VantorixOstreloPro"
 
 
@@ -529,8 +575,8 @@ def case_shots(work):
         os.path.join(out, "windows-floating-record.png"))
 
 
-CASES = {"program": case_program, "flood": case_flood, "installer": case_installer,
-         "shots": case_shots}
+CASES = {"program": case_program, "flood": case_flood, "save_dialog": case_save_dialog,
+         "installer": case_installer, "shots": case_shots}
 
 
 def main():
