@@ -1214,7 +1214,8 @@ def case_second_copy(work):
 
     app.request_close()  # opened, not changed: no question
     check(app.wait_exit() == 0, f"exit status {app.proc.returncode}")
-    # Only the first wrote the file, with its own values.
+    # Only the first wrote the file, with its own values (the replay's bar opened at 16,16).
+    settings.update(float_x=16, float_y=16)
     try:
         text, _ = read_json(app.settings_path)
         if text != json.dumps(settings):
