@@ -46,8 +46,7 @@ SingleInstance::Start SingleInstance::claim() {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + env_.answer_timeout;
     const auto remaining_ms = [deadline] {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         return static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
     };
     for (;;) {
@@ -69,7 +68,7 @@ SingleInstance::Start SingleInstance::claim() {
             }
             if (socket.canReadLine() && socket.readLine() == kDone) return Start::HandedOver;
         }
-        if (remaining_ms() <= 0) return Start::Unanswered;
+        if (Clock::now() >= deadline) return Start::Unanswered;
         // The running copy is not listening yet, or has just ended: look again in a moment.
         QThread::msleep(50);
     }
