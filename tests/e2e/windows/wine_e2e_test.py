@@ -15,10 +15,11 @@ file is written in the Wine user's profile.
 Case "flood": endless zero-gap replays of each kind of input, stopped by Esc and by F10.
 
 Case "save_dialog": "Salvar como…" through the native dialog, by navigation, with an accented name.
+Case "second_copy": a second start hands over to the running copy and ends.
 
 Case "installer": the NSIS installer, silent install and uninstall (see case_installer).
 
-Usage: wine_e2e_test.py --app PROGRAM.exe --probe win_probe.exe program|flood
+Usage: wine_e2e_test.py --app PROGRAM.exe --probe win_probe.exe program|flood|second_copy
        wine_e2e_test.py --setup SETUP.exe installer
 """
 
@@ -463,6 +464,46 @@ def case_save_dialog(work):
     check(app.proc.returncode == 0, f"exit status {app.proc.returncode}")
 
 
+def case_second_copy(work):
+    """A second start in the same Wine user's profile ends by itself with status 0 and no window
+    of its own; the first, minimised, comes back, stays the one main window, and alone writes the
+    settings file."""
+    path = settings_file()
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump({"loops": 3, "speed": 1.97}, f)
+    app = App(work)
+    wait_until(app.shown, 60, "the main window to be revealed")
+    # The first holds loops 3 and speed 1.97; a second copy would read the defaults.
+    os.remove(path)
+    xdo("windowminimize", "--sync", app.main_window())
+    wait_until(app.minimised, 10, "the main window to be minimised")
+
+    second_dir = os.path.join(work, "second")
+    os.mkdir(second_dir)
+    second = App(second_dir)
+    started = time.monotonic()
+    try:
+        wait_until(lambda: not second.alive(), 30, "the second copy to end")
+    except Failure:
+        raise Failure(f"the second copy kept running; main windows: {x_windows(MAIN_TITLE)}")
+    print(f"second copy ended {time.monotonic() - started:.2f} s after its start (under Wine)")
+    check(second.proc.returncode == 0,
+          f"the second copy exited with {second.proc.returncode}: {second.output()}")
+    wait_until(app.shown, 10, "the first copy's window to come back")
+    check(len(x_windows(MAIN_TITLE)) == 1, f"main windows: {x_windows(MAIN_TITLE)}")
+    check(not os.path.exists(path), "the second copy wrote the settings file")
+
+    xdo("windowactivate", "--sync", app.main_window())
+    xdo("key", "alt+F4")
+    wait_until(lambda: not app.alive(), 20, "the program to exit")
+    check(app.proc.returncode == 0, f"exit status {app.proc.returncode}")
+    with open(path, encoding="utf-8") as f:
+        settings = json.load(f)
+    check(settings.get("loops") == 3 and settings.get("speed") == 1.97,
+          f"settings after the close: {settings}")
+
+
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\VantorixOstreloPro"
 
 
@@ -576,7 +617,7 @@ def case_shots(work):
 
 
 CASES = {"program": case_program, "flood": case_flood, "save_dialog": case_save_dialog,
-         "installer": case_installer, "shots": case_shots}
+         "second_copy": case_second_copy, "installer": case_installer, "shots": case_shots}
 
 
 def main():
