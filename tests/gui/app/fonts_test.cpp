@@ -11,8 +11,8 @@
 
 namespace {
 
-// Wine's test prefix has none of the Windows faces (a real Windows has them all): there the
-// checks below have nothing to look at.
+// A system with none of the faces asked for has nothing for the checks below to look at (a Wine
+// prefix without the stand-ins scripts/wine-prefix.sh puts in; a real Windows has them all).
 const char* const kNoneInstalled = "none of these faces is installed: ";
 
 bool none_installed(const QStringList& families) {
