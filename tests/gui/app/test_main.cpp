@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv) {
     // Offscreen on a desktop-sized screen suffices for these tests; a test command may still
-    // choose another platform.
+    // choose another platform (under Wine, the Windows one with -platform).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM",
                 "offscreen:configfile=" VO_SOURCE_DIR "/tests/gui/app/screen-1920x1080.json");
