@@ -195,6 +195,9 @@ def replay_and_wait(app, probe, what):
 
 
 def case_program(work):
+    # The default settings: the flood case, in the same prefix, leaves endless loops behind.
+    if os.path.exists(settings_file()):
+        os.remove(settings_file())
     app = App(work)
     wait_until(app.shown, 60, "the main window to be revealed")
     probe = Probe(work)
