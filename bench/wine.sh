@@ -3,6 +3,8 @@
 # when there is no DISPLAY),
 # with the mingw run-time DLLs on Wine's search path. Arguments: the .exe and its own arguments.
 #   bench/wine.sh build/mingw-bench/bench/playback/vo_playback_bench.exe --mode fake --gap-ms 20
+# (--timer system-period: the plain timer with timeBeginPeriod(1), the path of a Windows without
+# high-resolution timers; Wine's timers ignore the system period, so there both read alike.)
 # Build the Windows benchmarks (engine only) with
 #   cmake -S . -B build/mingw-bench -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 #     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVO_BUILD_GUI=OFF -DVO_BUILD_TESTS=OFF -DVO_BUILD_BENCH=ON \

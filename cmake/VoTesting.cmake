@@ -27,6 +27,7 @@ function(vo_add_test name)
         message(FATAL_ERROR "vo_add_test(${name}): LABEL must be unit, gui, x11, wine or e2e")
     endif()
     set(T_LABEL_ORIG ${T_LABEL})
+    set(T_ARGS "")
     if(CMAKE_CROSSCOMPILING)
         set(T_LABEL wine)  # everything in the cross-build runs under Wine
     endif()
@@ -43,10 +44,13 @@ function(vo_add_test name)
     endif()
     if(CMAKE_CROSSCOMPILING)
         # Under Wine the Qt tests use the real Windows platform plugin (with FreeType: Wine's
-        # own font engine breaks on colour emoji), on the one display, one at a time.
+        # own font engine breaks on colour emoji; off-screen Qt on Windows has no fonts at all),
+        # on the one display, one at a time. Wine passes no QT_ variable to Windows programs: the
+        # plugin goes on the command line, and VO_EXPECT_QPA has the test's main check it.
         list(FILTER T_ENVIRONMENT EXCLUDE REGEX "^QT_QPA_PLATFORM=")
         if(T_LABEL_ORIG STREQUAL "gui")
-            list(APPEND T_ENVIRONMENT QT_QPA_PLATFORM=windows:fontengine=freetype)
+            set(T_ARGS -platform windows:fontengine=freetype)
+            list(APPEND T_ENVIRONMENT VO_EXPECT_QPA=windows)
             if(NOT T_RESOURCE_LOCK)
                 list(APPEND props RESOURCE_LOCK x11input)
             endif()
@@ -59,7 +63,7 @@ function(vo_add_test name)
     endif()
     if(CMAKE_CROSSCOMPILING)
         # Under Wine each process start costs ~0.5 s: one ctest entry per executable.
-        add_test(NAME ${name} COMMAND ${name})
+        add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
         set_tests_properties(${name} PROPERTIES ${props})
     else()
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

@@ -1,7 +1,8 @@
 # Sourced by scripts/test-wine.sh and bench/wine.sh: `vo_wine_prefix WORK` makes a throwaway
 # 64-bit Wine prefix in WORK (removed with every Wine process of it on exit), starts a private
-# Xvfb when there is no DISPLAY, limits Wine to Windows-like fonts and keeps one wineserver
-# running for the caller's programs.
+# Xvfb when there is no DISPLAY, limits Wine to Windows-like fonts (Wine's own and outline faces
+# standing in for Windows' own, see vo_wine_fonts) and keeps one wineserver running for the
+# caller's programs.
 vo_wine_prefix() {
     local work=$1
     export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -36,6 +37,49 @@ vo_wine_prefix() {
     fi
     if [[ -d /usr/share/wine/fonts ]]; then
         cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+    fi
+    vo_wine_fonts
+}
+
+# Wine's own faces have no pictographs and draw thin letters clipped. Outline faces from Debian
+# stand in for the Windows ones the program asks for, under their Windows names (Wine's font
+# replacements); Symbola lacks ＋ and 🧹, which Qt's fallback finds in the last two. Each face is
+# registered the way Windows lists its fonts: Qt's FreeType engine loads only fonts listed there.
+vo_wine_fonts() {
+    local faces=(
+        # package              file                                                  full name
+        "fonts-symbola         /usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf Symbola"
+        "fonts-noto-core       /usr/share/fonts/truetype/noto/NotoSans-Regular.ttf    Noto Sans Regular"
+        "fonts-noto-core       /usr/share/fonts/truetype/noto/NotoSans-Bold.ttf       Noto Sans Bold"
+        "fonts-noto-core       /usr/share/fonts/truetype/noto/NotoSans-Italic.ttf     Noto Sans Italic"
+        "fonts-noto-core       /usr/share/fonts/truetype/noto/NotoSans-BoldItalic.ttf Noto Sans Bold Italic"
+        "fonts-dejavu-core     /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf    DejaVu Sans Mono"
+        "fonts-dejavu-core     /usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf DejaVu Sans Mono Bold"
+        "fonts-droid-fallback  /usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf Droid Sans Fallback"
+        "fonts-unifont         /usr/share/fonts/opentype/unifont/unifont_upper.otf    Unifont Upper")
+    local reg="$vo_wine_work/fonts.reg" missing=() face package file name
+    printf '%s\r\n' 'REGEDIT4' '' \
+        '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\Fonts]' >"$reg"
+    for face in "${faces[@]}"; do
+        read -r package file name <<<"$face"
+        if [[ -f $file ]]; then
+            cp "$file" "$WINEPREFIX/drive_c/windows/Fonts/"
+            printf '"%s (TrueType)"="%s"\r\n' "$name" "${file##*/}" >>"$reg"
+        else
+            missing+=("$package")
+        fi
+    done
+    if [[ ${#missing[@]} -gt 0 ]]; then
+        echo "wine-prefix.sh: no $(printf '%s\n' "${missing[@]}" | sort -u | xargs)" \
+            "(scripts/install-deps.sh --tests): the Windows program draws boxes for some symbols" >&2
+    fi
+    printf '%s\r\n' '' '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
+        '"Segoe UI"="Noto Sans"' '"Segoe UI Emoji"="Symbola"' '"Segoe UI Symbol"="Symbola"' \
+        '"Consolas"="DejaVu Sans Mono"' '"MS UI Gothic"="Droid Sans Fallback"' \
+        '"Arial Unicode MS"="Unifont Upper"' >>"$reg"
+    if ! wine regedit /S "Z:${reg//\//\\}" </dev/null >"$vo_wine_work/regedit.log" 2>&1; then
+        echo "wine-prefix.sh: the fonts could not be registered:" >&2
+        cat "$vo_wine_work/regedit.log" >&2
     fi
 }
 

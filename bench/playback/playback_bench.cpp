@@ -5,6 +5,10 @@
 //
 //   vo_playback_bench [--records N] [--speed S] [--mode fake|x11|both] [--seed N]
 //                     [--gap-ms N]     (every record N ms after the previous; default 1-59 ms)
+//                     [--timer high-resolution|system-period]
+//
+// --timer system-period waits on the timer a Windows without high-resolution timers has (a plain
+// one, with the system timer period at 1 ms during the playback); elsewhere it changes nothing.
 //
 // The x11 mode drives the real X11 synthesiser on $DISPLAY (use a private Xvfb: see run.sh)
 // while an independent XRecord listener watches what arrives.
@@ -195,13 +199,16 @@ struct RunResult {
     SteadyClock::duration wall;
 };
 
-RunResult replay(const EventList& list, double speed, platform::InputSynthesizer& inner) {
+using Timer = SteadyPlaybackClock::Timer;
+
+RunResult replay(const EventList& list, double speed, Timer timer,
+                 platform::InputSynthesizer& inner) {
     Timeline timeline;
     timeline.adopt(list);
     StampingObserver observer(list.size());
     StampingSynth synth(inner, observer.replayed(), list.size());
     observer.synth = &synth;
-    SteadyPlaybackClock clock;
+    SteadyPlaybackClock clock(timer);
     Player player(timeline, synth, observer, clock);
     player.start({1, false, speed, 0.0});
     player.join();
@@ -261,7 +268,7 @@ void print_run(const char* what, const EventList& list, double speed, const RunR
 }
 
 #ifdef VO_BENCH_WITH_PLATFORM
-void run_x11(const EventList& list, double speed) {
+void run_x11(const EventList& list, double speed, Timer timer) {
     std::mutex mutex;
     std::vector<std::pair<EventType, SteadyClock::time_point>> seen;
     auto note = [&](EventType type, SteadyClock::time_point when) {
@@ -288,7 +295,7 @@ void run_x11(const EventList& list, double speed) {
         std::lock_guard lock(mutex);
         seen.clear();
     }
-    const RunResult run = replay(list, speed, *synth);
+    const RunResult run = replay(list, speed, timer, *synth);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     listener->stop();
     print_run("x11 synthesiser (calls)", list, speed, run);
@@ -320,6 +327,7 @@ int main(int argc, char** argv) {
     double speed = 1.0;
     unsigned seed = 7;
     int gap = 0;
+    Timer timer = Timer::high_resolution;
 #ifdef VO_BENCH_WITH_PLATFORM
     std::string mode = std::getenv("DISPLAY") ? "both" : "fake";
 #else
@@ -340,30 +348,38 @@ int main(int argc, char** argv) {
         } else if (arg == "--gap-ms" && value) {
             gap = std::max(0, std::atoi(value));
             ++i;
+        } else if (arg == "--timer" && value &&
+                   (std::strcmp(value, "high-resolution") == 0 ||
+                    std::strcmp(value, "system-period") == 0)) {
+            timer = std::strcmp(value, "system-period") == 0 ? Timer::system_period
+                                                             : Timer::high_resolution;
+            ++i;
         } else if (arg == "--seed" && value) {
             seed = static_cast<unsigned>(std::atoi(value));
             ++i;
         } else {
             std::fprintf(stderr,
                          "usage: %s [--records N] [--speed S] [--mode fake|x11|both] [--seed N]\n"
-                         "       [--gap-ms N]\n",
+                         "       [--gap-ms N] [--timer high-resolution|system-period]\n",
                          argv[0]);
             return 2;
         }
     }
     const EventList list = make_timeline(records, seed, gap);
     const std::string gaps = gap > 0 ? std::to_string(gap) : "1-59";
-    std::printf("timeline: %d records, gaps %s ms, %.1f s at speed %.2f\n", records, gaps.c_str(),
-                list.back().time(), speed);
+    const bool plain = SteadyPlaybackClock(timer).timer() == Timer::system_period;
+    std::printf("timeline: %d records, gaps %s ms, %.1f s at speed %.2f; %s timer\n", records,
+                gaps.c_str(), list.back().time(), speed,
+                plain ? "plain (1 ms system period)" : "high-resolution");
 
     if (mode == "fake" || mode == "both") {
         vo::testing::FakeSynthesizer fake;
-        print_run("fake synthesiser", list, speed, replay(list, speed, fake));
+        print_run("fake synthesiser", list, speed, replay(list, speed, timer, fake));
     }
     if (mode == "x11" || mode == "both") {
 #ifdef VO_BENCH_WITH_PLATFORM
         try {
-            run_x11(list, speed);
+            run_x11(list, speed, timer);
         } catch (const std::exception& e) {
             std::printf("x11: %s\n", e.what());
             return 1;

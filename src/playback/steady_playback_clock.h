@@ -16,8 +16,16 @@ namespace vo {
 // The platform half lives in a source file CMake picks. One thread sleeps on it at a time.
 class SteadyPlaybackClock : public PlaybackClock {
 public:
-    SteadyPlaybackClock();
+    // The timer the sleeps wait on. Windows only knows both: the plain timer with a 1 ms system
+    // period is what a Windows without high-resolution timers gets, and tests and benchmarks ask
+    // for it to run that path where the other exists. Elsewhere both are the precise one.
+    enum class Timer { high_resolution, system_period };
+
+    explicit SteadyPlaybackClock(Timer wanted = Timer::high_resolution);
     ~SteadyPlaybackClock() override;
+
+    // The timer in use: the plain one when it was asked for or the system has no other.
+    Timer timer() const;
 
     time_point now() override;
     void sleep_until(time_point deadline) override;

@@ -16,9 +16,14 @@ struct SteadyPlaybackClock::Native {
     long previous_slack = 0;
 };
 
-SteadyPlaybackClock::SteadyPlaybackClock() : native_(std::make_unique<Native>()) {}
+// clock_nanosleep is as precise as the kernel's timers whichever timer is asked for.
+SteadyPlaybackClock::SteadyPlaybackClock(Timer /*wanted*/) : native_(std::make_unique<Native>()) {}
 
 SteadyPlaybackClock::~SteadyPlaybackClock() = default;
+
+SteadyPlaybackClock::Timer SteadyPlaybackClock::timer() const {
+    return Timer::high_resolution;
+}
 
 void SteadyPlaybackClock::sleep_until(time_point deadline) {
     // steady_clock is CLOCK_MONOTONIC: one absolute sleep, which a signal does not lengthen.

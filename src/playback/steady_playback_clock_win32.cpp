@@ -18,9 +18,11 @@ struct SteadyPlaybackClock::Native {
     bool high_resolution = false;
 };
 
-SteadyPlaybackClock::SteadyPlaybackClock() : native_(std::make_unique<Native>()) {
-    native_->timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
-                                            TIMER_ALL_ACCESS);
+SteadyPlaybackClock::SteadyPlaybackClock(Timer wanted) : native_(std::make_unique<Native>()) {
+    if (wanted == Timer::high_resolution) {
+        native_->timer = CreateWaitableTimerExW(
+            nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+    }
     native_->high_resolution = native_->timer != nullptr;
     if (!native_->timer)
         native_->timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
@@ -28,6 +30,10 @@ SteadyPlaybackClock::SteadyPlaybackClock() : native_(std::make_unique<Native>())
 
 SteadyPlaybackClock::~SteadyPlaybackClock() {
     if (native_->timer) CloseHandle(native_->timer);
+}
+
+SteadyPlaybackClock::Timer SteadyPlaybackClock::timer() const {
+    return native_->high_resolution ? Timer::high_resolution : Timer::system_period;
 }
 
 void SteadyPlaybackClock::sleep_until(time_point deadline) {

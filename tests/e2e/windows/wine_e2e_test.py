@@ -128,11 +128,13 @@ class App:
     def __init__(self, workdir, program=None):
         self.out_path = os.path.join(workdir, "app.out")
         env = {k: v for k, v in wine_env().items() if not k.startswith("QT_")}
-        # Wine's own font engine mis-measures colour emoji; FreeType draws them.
-        env["QT_QPA_PLATFORM"] = "windows:fontengine=freetype"
+        # Wine's own font engine mis-measures colour emoji; FreeType draws them. Wine passes no
+        # QT_ variable to Windows programs: the plug-in and its options go on the command line.
+        platform = ("-platform", "windows:fontengine=freetype")
         with open(self.out_path, "w") as out:
-            self.proc = subprocess.Popen(wine(program or ARGS.app), cwd=workdir, env=env, stdout=out,
-                                         stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+            self.proc = subprocess.Popen(wine(program or ARGS.app, *platform), cwd=workdir, env=env,
+                                         stdout=out, stderr=subprocess.STDOUT,
+                                         stdin=subprocess.DEVNULL)
         RUNNING.append(self.proc)
 
     def alive(self):
@@ -196,6 +198,9 @@ def replay_and_wait(app, probe, what):
 
 
 def case_program(work):
+    # The default settings: the flood case, in the same prefix, leaves endless loops behind.
+    if os.path.exists(settings_file()):
+        os.remove(settings_file())
     app = App(work)
     wait_until(app.shown, 60, "the main window to be revealed")
     probe = Probe(work)

@@ -175,9 +175,12 @@ TEST_F(FileDialogs, TheDetailViewReadsInPortugueseWithItsColumnsWhole) {
     prompts.open_path(nullptr, "Abrir macro", kFilters);
 
     ASSERT_EQ(names, (QStringList{"Documentos", "macro.json"}));
-    // Windows names the type itself ("Pasta de arquivos").
-    EXPECT_TRUE(columns[2].texts.value(0).startsWith(QStringLiteral("Pasta")))
-        << columns[2].texts.value(0).toStdString();
+    // Qt names a folder the way the system's file manager does: "File Folder" on Windows.
+#ifdef _WIN32
+    EXPECT_EQ(columns[2].texts.value(0).toStdString(), "Pasta de arquivos");
+#else
+    EXPECT_EQ(columns[2].texts.value(0).toStdString(), "Pasta");
+#endif
     for (int c = 1; c < 4; ++c) {
         SCOPED_TRACE(columns[c].texts.join(" | ").toStdString());
         EXPECT_LE(columns[c].widest_text, columns[c].width) << "column " << c;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include "expected_platform.h"
 
 // GoogleTest with a QApplication around it. Listing the tests needs no display; without an X
 // display the xcb tests fall back to the off-screen platform and skip themselves.
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
     if (qgetenv("QT_QPA_PLATFORM") == "xcb" && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (!vo::testing::runs_on_expected_platform()) return 1;
     return RUN_ALL_TESTS();
 }

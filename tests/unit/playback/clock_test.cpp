@@ -12,10 +12,34 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Each timer the clock can wait on; on Windows the plain one with the 1 ms system period is the
+// path of a Windows without high-resolution timers, forced here where both exist.
+class SteadyPlaybackClockTimers : public ::testing::TestWithParam<SteadyPlaybackClock::Timer> {};
+
+INSTANTIATE_TEST_SUITE_P(, SteadyPlaybackClockTimers,
+                         ::testing::Values(SteadyPlaybackClock::Timer::high_resolution,
+                                           SteadyPlaybackClock::Timer::system_period),
+                         [](const auto& info) {
+                             return info.param == SteadyPlaybackClock::Timer::high_resolution
+                                        ? "HighResolution"
+                                        : "SystemPeriod";
+                         });
+
+// The timer asked for is the one used (Windows 10 and Wine have the high-resolution one), and
+// elsewhere the precise sleep serves both.
+TEST_P(SteadyPlaybackClockTimers, UsesTheTimerAskedFor) {
+    const SteadyPlaybackClock clock(GetParam());
+#ifdef _WIN32
+    EXPECT_EQ(clock.timer(), GetParam());
+#else
+    EXPECT_EQ(clock.timer(), SteadyPlaybackClock::Timer::high_resolution);
+#endif
+}
+
 // A plain sleep never ends before its deadline; a precise one, set ahead by the wake-up delays
 // it has seen, no more than the most it may be set ahead.
-TEST(SteadyPlaybackClock, WakesNoEarlierThanTheDeadlineAllows) {
-    SteadyPlaybackClock clock;
+TEST_P(SteadyPlaybackClockTimers, WakesNoEarlierThanTheDeadlineAllows) {
+    SteadyPlaybackClock clock(GetParam());
     clock.begin_playback();
     for (bool precise : {false, true}) {
         for (int round = 0; round < 3; ++round) {
@@ -39,8 +63,8 @@ TEST(SteadyPlaybackClock, WakesNoEarlierThanTheDeadlineAllows) {
 
 // The waits sleep rather than spin: the goal is 1 % of a core, and short waits make any
 // stretch spent awake before each deadline stand out against this ten times looser bound.
-TEST(SteadyPlaybackClock, WaitsAsleep) {
-    SteadyPlaybackClock clock;
+TEST_P(SteadyPlaybackClockTimers, WaitsAsleep) {
+    SteadyPlaybackClock clock(GetParam());
     clock.begin_playback();
     const auto cpu_before = testing::thread_cpu_time();
     const auto start = clock.now();
