@@ -395,19 +395,34 @@ def flood_into_probe(work):
         for how in ("Escape", "F10"):
             start = replay_and_wait(app, probe, f"the {kind} flood")
             time.sleep(1.5)
+            # Hot-keys reach a Wine program only over a Wine window with the focus.
+            run("xdotool", "windowactivate", "--sync", probe.wid, check_rc=False)
             sent = time.monotonic()
             xdo("key", how)
             wait_until(app.shown, 20, f"the main window to come back after {how}")
             back = time.monotonic() - sent
-            time.sleep(0.3)
+            at_back = probe.mark()
+            time.sleep(0.5)
             check_no_held(f"{kind} stopped by {how}")
             events = probe.events()[start:]
+
+            def replayed(e):
+                # The macro's own input: not the focus, key messages (the typing shows as
+                # characters) or the stop key's control character.
+                return e["ev"] not in ("focus", "key") and (e["ev"] != "char"
+                                                             or e["ch"].isprintable())
+            late = [e for e in probe.events()[at_back:] if replayed(e)]
+            if late:
+                failures.append(f"{kind} / {how}: {len(late)} events after the window came back")
             stop = next((i for i, e in enumerate(events)
                          if e["ev"] == "key" and e["down"] and e["vk"] == STOP_VK[how]), None)
-            check(stop is not None, f"{kind}: the probe did not see {how}")
-            after = [e for e in events[stop + 1:]
-                     if not (e["ev"] == "key" and e["vk"] == STOP_VK[how]) and e["ev"] != "focus"]
-            flood = [e for e in events[:stop] if e["t"] >= events[0]["t"] + 500]
+            if stop is None:
+                # The key went to another Wine window; the check above still holds.
+                print(f"flood {kind} / {how}: window back {back:.3f} s; the probe did not see "
+                      f"{how}, {len(late)} events after the window came back")
+                continue
+            after = [e for e in events[stop + 1:] if replayed(e)]
+            flood = [e for e in events[:stop] if replayed(e) and e["t"] >= events[0]["t"] + 500]
             rate = len(flood) * 1000 / max(1.0, events[stop]["t"] - flood[0]["t"]) if flood else 0
             ms = (after[-1]["t"] - events[stop]["t"]) if after else 0.0
             print(f"flood {kind} / {how}: window back {back:.3f} s; last replayed event "
