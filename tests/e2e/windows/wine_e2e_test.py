@@ -22,6 +22,7 @@ Usage: wine_e2e_test.py --app PROGRAM.exe --probe win_probe.exe program|flood
 
 import argparse
 import json
+import xml.etree.ElementTree as ET
 import os
 import re
 import shutil
@@ -422,6 +423,105 @@ def check_program_file(path):
     check(ico[first_offset:first_offset + first_size] in data, "robo.ico is not a resource")
 
 
+RT_MANIFEST = 24
+
+
+def pe_resource(data, type_id):
+    """The first resource of a type in a PE file (its first name, first language), or None."""
+    pe = int.from_bytes(data[0x3C:0x40], "little")
+    sections = int.from_bytes(data[pe + 6:pe + 8], "little")
+    optional = pe + 24
+    optional_size = int.from_bytes(data[pe + 20:pe + 22], "little")
+    # Data directory 2 (resources) of a PE32+ header.
+    rsrc_rva = int.from_bytes(data[optional + 112 + 2 * 8:optional + 116 + 2 * 8], "little")
+    table = optional + optional_size
+
+    def offset(rva):
+        for i in range(sections):
+            s = table + 40 * i
+            size = int.from_bytes(data[s + 8:s + 12], "little")
+            va = int.from_bytes(data[s + 12:s + 16], "little")
+            raw = int.from_bytes(data[s + 20:s + 24], "little")
+            if va <= rva < va + max(size, int.from_bytes(data[s + 16:s + 20], "little")):
+                return rva - va + raw
+        raise Failure(f"resource address {rva:#x} is in no section")
+
+    if not rsrc_rva:
+        return None
+    base = offset(rsrc_rva)
+
+    def entries(directory):
+        named = int.from_bytes(data[directory + 12:directory + 14], "little")
+        ids = int.from_bytes(data[directory + 14:directory + 16], "little")
+        for i in range(named + ids):
+            e = directory + 16 + 8 * i
+            yield (int.from_bytes(data[e:e + 4], "little"),
+                   int.from_bytes(data[e + 4:e + 8], "little"))
+
+    def first_below(directory, wanted=None):
+        for name, target in entries(directory):
+            if wanted is None or name == wanted:
+                return target
+        return None
+
+    level = first_below(base, type_id)
+    for _ in range(2):  # name, then language
+        if level is None or not level & 0x80000000:
+            return None
+        level = first_below(base + (level & 0x7FFFFFFF))
+    if level is None or level & 0x80000000:
+        return None
+    entry = base + level
+    rva = int.from_bytes(data[entry:entry + 4], "little")
+    size = int.from_bytes(data[entry + 4:entry + 8], "little")
+    return data[offset(rva):offset(rva) + size]
+
+
+def check_manifest(path):
+    """The application manifest Windows reads from the program (RT_MANIFEST, id 1): runs as the
+    invoker, declares Windows 10/11, long paths, per-monitor v2 DPI awareness as Qt 6 sets it, and
+    the common controls 6."""
+    with open(path, "rb") as f:
+        manifest = pe_resource(f.read(), RT_MANIFEST)
+    check(manifest is not None, f"{path} carries no application manifest")
+    root = ET.fromstring(manifest)
+    ns = {"v1": "urn:schemas-microsoft-com:asm.v1", "v3": "urn:schemas-microsoft-com:asm.v3",
+          "c": "urn:schemas-microsoft-com:compatibility.v1",
+          "ws5": "http://schemas.microsoft.com/SMI/2005/WindowsSettings",
+          "ws16": "http://schemas.microsoft.com/SMI/2016/WindowsSettings"}
+
+    def one(xpath):
+        found = root.findall(xpath, ns)
+        check(len(found) == 1, f"the manifest has {len(found)} {xpath}, not one")
+        return found[0]
+
+    check(root.tag == "{urn:schemas-microsoft-com:asm.v1}assembly", f"manifest root {root.tag}")
+    level = one("v3:trustInfo/v3:security/v3:requestedPrivileges/v3:requestedExecutionLevel")
+    check(level.get("level") == "asInvoker" and level.get("uiAccess") in (None, "false"),
+          f"requestedExecutionLevel {level.attrib}")
+    os_ids = {e.get("Id") for e in root.findall("c:compatibility/c:application/c:supportedOS", ns)}
+    check("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}" in os_ids,
+          f"supportedOS lacks Windows 10/11: {os_ids}")
+    settings = "v3:application/v3:windowsSettings/"
+    check(one(settings + "ws16:longPathAware").text.strip() == "true", "longPathAware is not true")
+    check(one(settings + "ws16:dpiAwareness").text.strip() == "PerMonitorV2",
+          "dpiAwareness is not PerMonitorV2")
+    dpi_aware = root.findall(settings + "ws5:dpiAware", ns)
+    check(all(e.text.strip().lower() in ("true/pm", "per monitor") for e in dpi_aware),
+          "dpiAware (the older setting) is not per monitor")
+    controls = [e for e in root.findall("v1:dependency/v1:dependentAssembly/v1:assemblyIdentity",
+                                        ns)
+                if e.get("name") == "Microsoft.Windows.Common-Controls"]
+    check(len(controls) == 1 and controls[0].get("version") == "6.0.0.0"
+          and controls[0].get("publicKeyToken") == "6595b64144ccf1df",
+          f"no dependency on the common controls 6: {[c.attrib for c in controls]}")
+    print(f"{os.path.basename(path)}: manifest checked")
+
+
+def case_manifest(work):
+    check_manifest(ARGS.app)
+
+
 def uninstall_silently(folder):
     # The uninstaller copies itself away and returns at once: wait for the folder to go.
     rc = subprocess.run(wine(os.path.join(folder, "uninstall.exe"), "/S"), env=wine_env(),
@@ -503,7 +603,7 @@ def case_shots(work):
 
 
 CASES = {"program": case_program, "flood": case_flood, "installer": case_installer,
-         "shots": case_shots}
+         "manifest": case_manifest, "shots": case_shots}
 
 
 def main():
