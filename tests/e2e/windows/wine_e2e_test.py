@@ -395,11 +395,22 @@ UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vanto
 
 
 def registry_value(name):
-    out = subprocess.run(wine("reg", "query", UNINSTALL_KEY, "/v", name, "/reg:64"),
-                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
-                         env=wine_env(), timeout=60)
-    m = re.search(rf"{name}\s+REG_\w+\s+(.*)", out.stdout)
-    return m.group(1).strip() if out.returncode == 0 and m else None
+    """A string or number under the uninstall key. Exported to a file (UTF-16): reg query prints in
+    the console's code page, which cannot hold every letter of a folder name."""
+    with tempfile.TemporaryDirectory() as tmp:
+        exported = os.path.join(tmp, "key.reg")
+        rc = subprocess.run(wine("reg", "export", UNINSTALL_KEY, "Z:" + exported.replace("/", "\\"),
+                                 "/y", "/reg:64"),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=wine_env(),
+                            timeout=60).returncode
+        if rc != 0 or not os.path.exists(exported):
+            return None
+        with open(exported, encoding="utf-16") as f:
+            text = f.read()
+    m = re.search(rf'^"{name}"=(?:"((?:[^"\\]|\\.)*)"|dword:([0-9a-f]+))$', text, re.M)
+    if not m:
+        return None
+    return re.sub(r"\\(.)", r"\1", m.group(1)) if m.group(1) is not None else str(int(m.group(2), 16))
 
 
 def check_program_file(path):
@@ -530,6 +541,101 @@ def uninstall_silently(folder):
     wait_until(lambda: not os.path.exists(folder), 60, "the uninstaller to remove the folder")
 
 
+def windows_args(*args):
+    """Arguments Wine passes on as one Windows command line, joined by single spaces and never
+    quoted: NSIS reads /D= and _?= only unquoted, and to the end of the line."""
+    return [part for a in args for part in str(a).split(" ")]
+
+
+def unix_path(windows_path):
+    check(windows_path[1:3] == ":\\", f"not a drive path: {windows_path}")
+    return os.path.join(os.environ["WINEPREFIX"], "drive_" + windows_path[0].lower(),
+                        *windows_path[3:].split("\\"))
+
+
+def install_silently(folder=None):
+    args = ["/S"] + ([f"/D={folder}"] if folder else [])
+    return subprocess.run(wine(ARGS.setup, *windows_args(*args)), env=wine_env(),
+                          timeout=120).returncode
+
+
+def uninstall_in_place(work, folder):
+    """The silent uninstaller's own exit code: `uninstall.exe /S` hands over to a copy of itself
+    and returns at once, so, as NSIS documents, a copy is run with _?=<folder>."""
+    copy = os.path.join(work, "uninstall-copy.exe")
+    shutil.copy(os.path.join(unix_path(folder), "uninstall.exe"), copy)
+    return subprocess.run(wine(copy, *windows_args("/S", f"_?={folder}")), env=wine_env(),
+                          timeout=120).returncode
+
+
+def installed_files(folder):
+    """Every file under the folder, with its size and modification time."""
+    root = unix_path(folder)
+    out = {}
+    for dirpath, _, names in os.walk(root):
+        for name in names:
+            st = os.stat(os.path.join(dirpath, name))
+            out[os.path.relpath(os.path.join(dirpath, name), root)] = (st.st_size, st.st_mtime_ns)
+    return out
+
+
+def lnk_fields(path):
+    """The target and working folder of a shell link (.lnk)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    check(int.from_bytes(data[0:4], "little") == 0x4C, f"{path} is not a shell link")
+    flags = int.from_bytes(data[20:24], "little")
+    pos = 0x4C
+    if flags & 0x1:  # HasLinkTargetIDList
+        pos += 2 + int.from_bytes(data[pos:pos + 2], "little")
+    target = None
+    if flags & 0x2:  # HasLinkInfo: LocalBasePath, ANSI or (LocalBasePathOffsetUnicode) UTF-16
+        info = pos
+        header = int.from_bytes(data[info + 4:info + 8], "little")
+        if header >= 0x24:
+            at = info + int.from_bytes(data[info + 28:info + 32], "little")
+            target = data[at:data.index(b"\0\0", at) + 1].decode("utf-16-le").rstrip("\0")
+        else:
+            at = info + int.from_bytes(data[info + 16:info + 20], "little")
+            target = data[at:data.index(b"\0", at)].decode("mbcs" if os.name == "nt" else "cp1252")
+        pos += int.from_bytes(data[info:info + 4], "little")
+    unicode = bool(flags & 0x80)
+    strings = {}
+    for bit, name in ((0x4, "name"), (0x8, "relative_path"), (0x10, "working_dir"),
+                      (0x20, "arguments"), (0x40, "icon")):
+        if flags & bit:
+            count = int.from_bytes(data[pos:pos + 2], "little")
+            size = count * (2 if unicode else 1)
+            raw = data[pos + 2:pos + 2 + size]
+            strings[name] = raw.decode("utf-16-le" if unicode else "cp1252").rstrip("\0")
+            pos += 2 + size
+    return target, strings.get("working_dir")
+
+
+def check_start_menu_link(link, folder):
+    """The menu entry starts the installed program in the profile of whoever starts it, not in
+    the install folder, where a user cannot write."""
+    check(os.path.exists(link), "no Start menu entry")
+    target, working_dir = lnk_fields(link)
+    check(target is None or target.lower() == f"{folder}\\vantorix-ostrelo.exe".lower(),
+          f"the Start menu entry starts {target!r}")
+    check(working_dir is not None and working_dir.upper() == "%USERPROFILE%",
+          f"the Start menu entry starts in {working_dir!r}, not in the user's profile")
+
+
+def start_installed(work, folder):
+    app = App(work, program=f"{folder}\\vantorix-ostrelo.exe")
+    wait_until(app.shown, 60, "the installed program's main window")
+    return app
+
+
+def close_app(app):
+    xdo("windowactivate", "--sync", app.main_window())
+    xdo("key", "alt+F4")
+    wait_until(lambda: not app.alive(), 20, "the installed program to exit")
+    check(app.proc.returncode == 0, f"the installed program exited with {app.proc.returncode}")
+
+
 def case_installer(work):
     """The installer, silent (/S): the program lands in Program Files with a Start menu entry and
     an uninstaller in "Apps & features"; the installed program starts and shows its window; the
@@ -547,7 +653,8 @@ def case_installer(work):
                  "uninstall.exe"):
         check(os.path.exists(os.path.join(folder, name)), f"the install lacks {name}")
     check_program_file(os.path.join(folder, "vantorix-ostrelo.exe"))
-    check(os.path.exists(link), "no Start menu entry")
+    check_manifest(os.path.join(folder, "vantorix-ostrelo.exe"))
+    check_start_menu_link(link, r"C:\Program Files\Vantorix Ostrelo Pro")
     check(registry_value("DisplayName") == "Vantorix Ostrelo Pro",
           f"Apps & features entry: {registry_value('DisplayName')!r}")
     uninstall = registry_value("UninstallString")
@@ -563,6 +670,77 @@ def case_installer(work):
     uninstall_silently(folder)
     check(not os.path.exists(link), "the Start menu entry is left behind")
     check(registry_value("DisplayName") is None, "the Apps & features entry is left behind")
+
+
+START_MENU_LINK = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Vantorix Ostrelo Pro.lnk"
+
+
+def case_installer_running(work):
+    """With the installed program running, a silent uninstall and a silent upgrade are refused
+    with a non-zero exit code and change nothing; once it is closed both go through. In Program
+    Files and in a folder with non-ASCII letters."""
+    link = unix_path(START_MENU_LINK)
+    for folder in (r"C:\Program Files\Vantorix Ostrelo Pro", r"C:\Programas\Automação ção"):
+        print(f"--- {folder}")
+        for old in (r"C:\Program Files\Vantorix Ostrelo Pro", folder):
+            if os.path.exists(unix_path(old + r"\uninstall.exe")):
+                uninstall_in_place(work, old)  # left by an earlier run in the same prefix
+        rc = install_silently(None if "Program Files" in folder else folder)
+        check(rc == 0, f"the silent install into {folder} exited with {rc}")
+        check(os.path.exists(unix_path(folder + r"\vantorix-ostrelo.exe")),
+              f"nothing installed in {folder}")
+        check(registry_value("InstallLocation") == folder,
+              f"InstallLocation {registry_value('InstallLocation')!r}, not {folder!r}")
+        check_start_menu_link(link, folder)
+        before = installed_files(folder)
+
+        app = start_installed(work, folder)
+        rc = uninstall_in_place(work, folder)
+        check(rc != 0, "the silent uninstall went on with the program running (exit 0)")
+        check(installed_files(folder) == before,
+              f"the refused uninstall changed files: {sorted(set(before) ^ set(installed_files(folder)))}")
+        check(os.path.exists(link), "the refused uninstall removed the Start menu entry")
+        check(registry_value("DisplayName") == "Vantorix Ostrelo Pro",
+              "the refused uninstall removed the Apps & features entry")
+        rc = install_silently(None if "Program Files" in folder else folder)
+        check(rc != 0, "the silent upgrade went on with the program running (exit 0)")
+        check(installed_files(folder) == before, "the refused upgrade changed files")
+        check(app.alive(), "the program ended during the refused uninstall and upgrade")
+        close_app(app)
+
+        rc = install_silently(None if "Program Files" in folder else folder)
+        check(rc == 0, f"the upgrade with the program closed exited with {rc}")
+        rc = uninstall_in_place(work, folder)
+        check(rc == 0, f"the uninstall with the program closed exited with {rc}")
+        left = installed_files(folder)
+        check(not left, f"the uninstall left {sorted(left)}")
+        check(not os.path.exists(link), "the Start menu entry is left behind")
+        check(registry_value("DisplayName") is None, "the Apps & features entry is left behind")
+
+
+def case_installer_in_use(work):
+    """A file the uninstaller owns that it cannot remove (another program holds the DLLs, under a
+    name the running-program check does not know): it reports the failure with a non-zero exit
+    code and keeps the menu entry, the registration and itself."""
+    folder = r"C:\Program Files\Vantorix Ostrelo Pro"
+    if os.path.exists(unix_path(folder + r"\uninstall.exe")):
+        uninstall_in_place(work, folder)
+    check(install_silently() == 0, "the silent install failed")
+    other = unix_path(folder + r"\outro.exe")
+    shutil.copy(unix_path(folder + r"\vantorix-ostrelo.exe"), other)
+    app = App(work, program=f"{folder}\\outro.exe")
+    wait_until(app.shown, 60, "the copy's main window")
+    rc = uninstall_in_place(work, folder)
+    check(rc != 0, "the uninstall reported success with Qt6Core.dll left in use")
+    check(os.path.exists(unix_path(folder + r"\Qt6Core.dll")), "Qt6Core.dll is gone")
+    check(os.path.exists(unix_path(folder + r"\uninstall.exe")), "the uninstaller removed itself")
+    check(os.path.exists(unix_path(START_MENU_LINK)), "the Start menu entry was removed")
+    check(registry_value("DisplayName") == "Vantorix Ostrelo Pro",
+          "the Apps & features entry was removed")
+    close_app(app)
+    os.remove(other)
+    check(uninstall_in_place(work, folder) == 0, "the second uninstall failed")
+    check(not installed_files(folder), "the second uninstall left files")
 
 
 def window_rect(wid):
@@ -603,6 +781,7 @@ def case_shots(work):
 
 
 CASES = {"program": case_program, "flood": case_flood, "installer": case_installer,
+         "installer_running": case_installer_running, "installer_in_use": case_installer_in_use,
          "manifest": case_manifest, "shots": case_shots}
 
 
