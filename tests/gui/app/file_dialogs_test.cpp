@@ -59,6 +59,7 @@ protected:
                 }
             });
             boxes.start(100);
+            opened_in = dialog->directory().absolutePath();
             dialog->setDirectory(dir.path());
             act(dialog);
             if (dialog->isVisible()) dialog->reject();
@@ -91,6 +92,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    QString opened_in;  // the folder the dialog showed first
     vo::QtPrompts prompts{vo::QtPrompts::FileDialogs::Qt};
 };
 
@@ -106,8 +108,9 @@ TEST_F(FileDialogs, AllFilesListsEveryFileAndOpensOneWithoutADot) {
         name->setText("LEIAME");
         QTest::keyClick(name, Qt::Key_Return);
     });
-    const auto chosen = prompts.open_path(nullptr, "Abrir macro", kFilters);
+    const auto chosen = prompts.open_path(nullptr, "Abrir macro", dir.path(), kFilters);
 
+    EXPECT_EQ(opened_in, QDir(dir.path()).absolutePath());
     EXPECT_EQ(as_macros, QStringList{"macro.json"});
     EXPECT_EQ(filter_label, "Todos os arquivos (*.*)");  // the label as given
     EXPECT_EQ(as_all, (QStringList{"LEIAME", "macro.json", "notas.txt"}));
@@ -122,8 +125,9 @@ TEST_F(FileDialogs, SavingAddsTheDefaultExtension) {
         QTest::keyClick(name, Qt::Key_Return);
     });
     const auto chosen =
-        prompts.save_path(nullptr, "Salvar macro", "Vantorix Macro (*.json)", "json");
+        prompts.save_path(nullptr, "Salvar macro", dir.path(), "Vantorix Macro (*.json)", "json");
     ASSERT_TRUE(chosen);
+    EXPECT_EQ(opened_in, QDir(dir.path()).absolutePath());
     EXPECT_EQ(*chosen, dir.filePath("minha macro.json"));
 }
 
@@ -172,7 +176,7 @@ TEST_F(FileDialogs, TheDetailViewReadsInPortugueseWithItsColumnsWhole) {
         if (!QTest::qWaitFor(read, 5000)) read();
         dialog->reject();
     });
-    prompts.open_path(nullptr, "Abrir macro", kFilters);
+    prompts.open_path(nullptr, "Abrir macro", dir.path(), kFilters);
 
     ASSERT_EQ(names, (QStringList{"Documentos", "macro.json"}));
     EXPECT_EQ(columns[2].texts.value(0).toStdString(), "Pasta");
@@ -193,7 +197,7 @@ TEST_F(FileDialogs, ThePlatformChoiceIsQtsDialogWhereThereIsNoOther) {
         dialog->reject();
     });
     vo::QtPrompts platform;
-    EXPECT_FALSE(platform.open_path(nullptr, "Abrir macro", kFilters));
+    EXPECT_FALSE(platform.open_path(nullptr, "Abrir macro", dir.path(), kFilters));
     EXPECT_TRUE(qt_dialog);
 }
 
