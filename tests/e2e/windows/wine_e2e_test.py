@@ -743,6 +743,60 @@ def case_installer_in_use(work):
     check(not installed_files(folder), "the second uninstall left files")
 
 
+def windows_processes():
+    """(name, pid, parent pid) of every Windows process in the prefix, from Wine's wmic."""
+    out = subprocess.run(wine("wmic", "process", "get", "name,processid,parentprocessid"),
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=wine_env(),
+                         timeout=60).stdout
+    text = out.decode("utf-16" if out[:2] in (b"\xff\xfe", b"\xfe\xff") else "utf-8", "replace")
+    lines = [line.split() for line in text.splitlines() if line.strip()]
+    header = [h.lower() for h in lines[0]]
+    rows = []
+    for cells in lines[1:]:
+        row = dict(zip(header, cells))
+        rows.append((row["name"], int(row["processid"]), int(row["parentprocessid"])))
+    return rows
+
+
+def case_installer_finish(work):
+    """The interactive installer: Next, Install, then Concluir with "Executar" ticked starts the
+    program, and not as a child of the installer (which runs elevated on Windows): Explorer
+    starts it, with the rights of the signed-in user."""
+    folder = r"C:\Program Files\Vantorix Ostrelo Pro"
+    if os.path.exists(unix_path(folder + r"\uninstall.exe")):
+        uninstall_in_place(work, folder)
+    setup = subprocess.Popen(wine(ARGS.setup), env=wine_env())
+    RUNNING.append(setup)
+    title = "Instalação do Vantorix Ostrelo Pro 3.0"
+    window = wait_until(lambda: next((w for w in x_windows(title) if x_state(w)[0]), None), 60,
+                        "the installer's window")
+    setup_name = os.path.basename(ARGS.setup).lower()
+    setup_pid = wait_until(lambda: next((pid for name, pid, _ in windows_processes()
+                                         if name.lower() == setup_name), None), 30,
+                           "the installer in the process list")
+    xdo("windowactivate", "--sync", window)
+    xdo("key", "Return")  # the welcome page's Próximo
+    time.sleep(1.0)
+    xdo("windowactivate", "--sync", window)
+    xdo("key", "Return")  # the folder page's Instalar
+    wait_until(lambda: os.path.exists(unix_path(START_MENU_LINK)), 60, "the files to be installed")
+    time.sleep(2.0)  # the finish page follows on its own
+    xdo("windowactivate", "--sync", window)
+    xdo("key", "Return")  # Concluir, "Executar" ticked
+    wait_until(lambda: setup.poll() is not None, 30, "the installer to close")
+    check(setup.returncode == 0, f"the installer exited with {setup.returncode}")
+    main = wait_until(lambda: x_windows(MAIN_TITLE), 60, "the program started by the finish page")
+    program = [(pid, parent) for name, pid, parent in windows_processes()
+               if name.lower() == "vantorix-ostrelo.exe"]
+    check(len(program) == 1, f"{len(program)} copies of the program run")
+    check(program[0][1] != setup_pid,
+          f"the program was started by the installer itself (parent {setup_pid})")
+    xdo("windowactivate", "--sync", main[0])
+    xdo("key", "alt+F4")
+    wait_until(lambda: not x_windows(MAIN_TITLE), 20, "the program to exit")
+    check(uninstall_in_place(work, folder) == 0, "the uninstall failed")
+
+
 def window_rect(wid):
     info = run("xwininfo", "-id", wid)
     get = lambda key: int(re.search(rf"{key}:\s+(-?\d+)", info).group(1))
@@ -782,6 +836,7 @@ def case_shots(work):
 
 CASES = {"program": case_program, "flood": case_flood, "installer": case_installer,
          "installer_running": case_installer_running, "installer_in_use": case_installer_in_use,
+         "installer_finish": case_installer_finish,
          "manifest": case_manifest, "shots": case_shots}
 
 
