@@ -797,6 +797,73 @@ def case_installer_finish(work):
     check(uninstall_in_place(work, folder) == 0, "the uninstall failed")
 
 
+def titled(title):
+    """The X windows whose title is this one, give or take the trailing space NSIS's wizard
+    caption has."""
+    out = run("xdotool", "search", "--name", f"^{re.escape(title)} ?$", check_rc=False)
+    return [int(w) for w in out.split()]
+
+
+def shown_window(title, timeout, what):
+    return wait_until(lambda: next((w for w in titled(title) if x_state(w)[0]), None), timeout,
+                      what)
+
+
+def case_installer_box(work):
+    """Interactive, with the program running: the installer and the uninstaller show their
+    Retry/Cancel box; Cancel leaves with exit code 2 and nothing changed; closing the program and
+    Retry lets the uninstall go on to the end."""
+    folder = r"C:\Program Files\Vantorix Ostrelo Pro"
+    if os.path.exists(unix_path(folder + r"\uninstall.exe")):
+        uninstall_in_place(work, folder)
+    check(install_silently() == 0, "the silent install failed")
+    before = installed_files(folder)
+    app = start_installed(work, folder)
+
+    setup = subprocess.Popen(wine(ARGS.setup), env=wine_env())
+    RUNNING.append(setup)
+    box = shown_window("Instalação do Vantorix Ostrelo Pro 3.0", 60, "the installer's box")
+    xdo("windowactivate", "--sync", box)
+    xdo("key", "Escape")  # Cancelar
+    wait_until(lambda: setup.poll() is not None, 30, "the installer to leave after Cancelar")
+    check(setup.returncode == 2, f"the cancelled installer exited with {setup.returncode}")
+    check(installed_files(folder) == before, "the cancelled installer changed files")
+
+    copy = os.path.join(work, "uninstall-copy.exe")
+    shutil.copy(unix_path(folder + r"\uninstall.exe"), copy)
+    title = "Desinstalação do Vantorix Ostrelo Pro 3.0"
+    for answer in ("Escape", "Return"):  # Cancelar, then Tentar novamente
+        uninstaller = subprocess.Popen(wine(copy, *windows_args(f"_?={folder}")), env=wine_env())
+        RUNNING.append(uninstaller)
+        box = shown_window(title, 60, "the uninstaller's box")
+        if answer == "Escape":
+            xdo("windowactivate", "--sync", box)
+            xdo("key", "Escape")
+            wait_until(lambda: uninstaller.poll() is not None, 30, "the uninstaller to leave")
+            check(uninstaller.returncode == 2,
+                  f"the cancelled uninstaller exited with {uninstaller.returncode}")
+            check(installed_files(folder) == before, "the cancelled uninstaller changed files")
+            check(registry_value("DisplayName") == "Vantorix Ostrelo Pro",
+                  "the cancelled uninstaller removed the registration")
+            continue
+        close_app(app)
+        xdo("windowactivate", "--sync", box)
+        xdo("key", "Return")
+        # The box closes and the wizard's confirmation page opens under the same title.
+        wait_until(lambda: box not in titled(title), 20, "the box to close after Retry")
+        page = shown_window(title, 30, "the uninstaller's confirmation page")
+        time.sleep(1.0)
+        xdo("windowactivate", "--sync", page)
+        xdo("key", "Return")  # Desinstalar
+        wait_until(lambda: not installed_files(folder), 60, "the uninstall after Retry")
+        time.sleep(1.0)
+        xdo("windowactivate", "--sync", page)
+        xdo("key", "Return")  # Fechar
+        wait_until(lambda: uninstaller.poll() is not None, 30, "the uninstaller to close")
+        check(uninstaller.returncode == 0, f"the uninstall exited with {uninstaller.returncode}")
+        check(registry_value("DisplayName") is None, "the Apps & features entry is left behind")
+
+
 def window_rect(wid):
     info = run("xwininfo", "-id", wid)
     get = lambda key: int(re.search(rf"{key}:\s+(-?\d+)", info).group(1))
@@ -836,7 +903,7 @@ def case_shots(work):
 
 CASES = {"program": case_program, "flood": case_flood, "installer": case_installer,
          "installer_running": case_installer_running, "installer_in_use": case_installer_in_use,
-         "installer_finish": case_installer_finish,
+         "installer_finish": case_installer_finish, "installer_box": case_installer_box,
          "manifest": case_manifest, "shots": case_shots}
 
 

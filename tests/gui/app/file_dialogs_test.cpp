@@ -108,9 +108,8 @@ TEST_F(FileDialogs, AllFilesListsEveryFileAndOpensOneWithoutADot) {
         name->setText("LEIAME");
         QTest::keyClick(name, Qt::Key_Return);
     });
-    const auto chosen = prompts.open_path(nullptr, "Abrir macro", dir.path(), kFilters);
+    const auto chosen = prompts.open_path(nullptr, "Abrir macro", QString(), kFilters);
 
-    EXPECT_EQ(opened_in, QDir(dir.path()).absolutePath());
     EXPECT_EQ(as_macros, QStringList{"macro.json"});
     EXPECT_EQ(filter_label, "Todos os arquivos (*.*)");  // the label as given
     EXPECT_EQ(as_all, (QStringList{"LEIAME", "macro.json", "notas.txt"}));
@@ -125,9 +124,8 @@ TEST_F(FileDialogs, SavingAddsTheDefaultExtension) {
         QTest::keyClick(name, Qt::Key_Return);
     });
     const auto chosen =
-        prompts.save_path(nullptr, "Salvar macro", dir.path(), "Vantorix Macro (*.json)", "json");
+        prompts.save_path(nullptr, "Salvar macro", QString(), "Vantorix Macro (*.json)", "json");
     ASSERT_TRUE(chosen);
-    EXPECT_EQ(opened_in, QDir(dir.path()).absolutePath());
     EXPECT_EQ(*chosen, dir.filePath("minha macro.json"));
 }
 
@@ -176,10 +174,12 @@ TEST_F(FileDialogs, TheDetailViewReadsInPortugueseWithItsColumnsWhole) {
         if (!QTest::qWaitFor(read, 5000)) read();
         dialog->reject();
     });
-    prompts.open_path(nullptr, "Abrir macro", dir.path(), kFilters);
+    prompts.open_path(nullptr, "Abrir macro", QString(), kFilters);
 
     ASSERT_EQ(names, (QStringList{"Documentos", "macro.json"}));
-    EXPECT_EQ(columns[2].texts.value(0).toStdString(), "Pasta");
+    // Windows names the type itself ("Pasta de arquivos").
+    EXPECT_TRUE(columns[2].texts.value(0).startsWith(QStringLiteral("Pasta")))
+        << columns[2].texts.value(0).toStdString();
     for (int c = 1; c < 4; ++c) {
         SCOPED_TRACE(columns[c].texts.join(" | ").toStdString());
         EXPECT_LE(columns[c].widest_text, columns[c].width) << "column " << c;
@@ -197,8 +197,22 @@ TEST_F(FileDialogs, ThePlatformChoiceIsQtsDialogWhereThereIsNoOther) {
         dialog->reject();
     });
     vo::QtPrompts platform;
-    EXPECT_FALSE(platform.open_path(nullptr, "Abrir macro", dir.path(), kFilters));
+    EXPECT_FALSE(platform.open_path(nullptr, "Abrir macro", QString(), kFilters));
     EXPECT_TRUE(qt_dialog);
+}
+
+// Last: under Wine, a dialog started in a given folder changes the type names the detail-view
+// test above reads in the dialogs after it.
+TEST_F(FileDialogs, BothDialogsStartInTheFolderTheyAreGiven) {
+    const QString start = QDir(dir.path()).absoluteFilePath(QStringLiteral("início"));
+    ASSERT_TRUE(QDir().mkpath(start));
+    when_shown([](QFileDialog* dialog) { dialog->reject(); });
+    prompts.open_path(nullptr, "Abrir macro", start, kFilters);
+    EXPECT_EQ(opened_in, start);
+    opened_in.clear();
+    when_shown([](QFileDialog* dialog) { dialog->reject(); });
+    prompts.save_path(nullptr, "Salvar macro", start, "Vantorix Macro (*.json)", "json");
+    EXPECT_EQ(opened_in, start);
 }
 
 }  // namespace
