@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Cross-builds the Qt the Windows program needs (QtCore, QtGui, QtWidgets, QtTest and the
-# qwindows platform plugin, as DLLs) with mingw-w64 from Debian's own qt6-base source package,
-# and installs it into a per-machine cache outside the checkout. The cache folder is named after
-# the Qt version and this script's own content, so a changed recipe rebuilds and an unchanged one
-# is reused at once. Prints the prefix (the folder to give CMake as Qt's root) as its last line.
+# Cross-builds the Qt the Windows program needs (QtCore, QtGui, QtWidgets, QtNetwork for the
+# local socket, QtTest and the qwindows platform plugin, as DLLs) with mingw-w64 from Debian's own
+# qt6-base source package, and installs it into a per-machine cache outside the checkout. The
+# cache folder is named after the Qt version and this script's own content, so a changed recipe
+# rebuilds and an unchanged one is reused at once. Prints the prefix (the folder to give CMake as
+# Qt's root) as its last line.
 #
 # Usage: scripts/build-qt-mingw.sh [--print-prefix]
 #   --print-prefix   only print where the prefix is (or would be); build nothing
@@ -68,9 +69,9 @@ options=(
     -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" -DCMAKE_INSTALL_PREFIX="$prefix"
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
-    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
-    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_zstd=OFF -DFEATURE_opengl=OFF
-    -DINPUT_opengl=no -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF
+    -DFEATURE_sql=OFF -DFEATURE_network=ON -DFEATURE_dbus=OFF
+    -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_zstd=OFF
+    -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF
     -DFEATURE_style_windowsvista=OFF -DFEATURE_textmarkdownreader=OFF
     -DFEATURE_textmarkdownwriter=OFF -DFEATURE_sessionmanager=OFF -DFEATURE_testlib=ON
     -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
@@ -96,7 +97,8 @@ fi
 vo_step 5 $total "installed into $prefix"
 cmake --install "$work/build" >"$work/install.log" 2>&1 ||
     vo_fail "cmake --install failed (log: $work/install.log)"
-for f in bin/Qt6Core.dll bin/Qt6Gui.dll bin/Qt6Widgets.dll bin/Qt6Test.dll plugins/platforms/qwindows.dll; do
+for f in bin/Qt6Core.dll bin/Qt6Gui.dll bin/Qt6Widgets.dll bin/Qt6Network.dll bin/Qt6Test.dll \
+         plugins/platforms/qwindows.dll; do
     [[ -f "$prefix/$f" ]] || vo_fail "the install lacks $f"
 done
 touch "$prefix/.complete"

@@ -152,7 +152,8 @@ void loopback(int rounds) {
 }
 
 // The listener thread's own work per event: decode plus key lookup (a round trip to the
-// server for keys, so that a keymap change made just before is seen).
+// server only for a key whose keycode may just have been lent to a character, so that the
+// change made just before is seen).
 void decode_cost(int rounds) {
     const std::string name = vo::platform::X11Connection::default_display_name();
     vo::platform::KeyLookup lookup(name, true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 
 #include "model/options.h"
 
@@ -13,7 +14,14 @@ class FloatingBarControl;
 // it could not be read (that would put the defaults over the user's file).
 class AppSettings {
 public:
-    AppSettings(std::filesystem::path file, Options& options, FloatingBarControl& bar);
+    // `may_write` says at each save whether this copy of the program may write the file (empty:
+    // always).
+    AppSettings(std::filesystem::path file, Options& options, FloatingBarControl& bar,
+                std::function<bool()> may_write = {});
+
+    // The folder the settings file lives in: `given`, else the user's home as the system names
+    // it, else Qt's.
+    static std::filesystem::path home_folder(const std::filesystem::path& given);
 
     const std::filesystem::path& file() const { return file_; }
     void load();
@@ -24,6 +32,7 @@ private:
     std::filesystem::path file_;
     Options& options_;
     FloatingBarControl& bar_;
+    std::function<bool()> may_write_;
     bool writable_ = false;  // read, or found missing
 };
 

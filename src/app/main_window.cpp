@@ -1,7 +1,6 @@
 #include "app/main_window.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGridLayout>
@@ -22,7 +21,6 @@
 #include "app/window_geometry.h"
 #include "app/window_placement.h"
 #include "model/app_info.h"
-#include "storage/home_directory.h"
 #include "storage/settings_file.h"
 #include "ui/content_area.h"
 #include "ui/loading_splash.h"
@@ -35,24 +33,13 @@ namespace vo {
 
 using namespace vo::ui;
 
-namespace {
-
-// Where the settings file lives: the given folder, else the user's home as the system names it
-// ($HOME alone would send it to the root of the file system where that is unset), else Qt's.
-std::filesystem::path settings_home(const std::filesystem::path& given) {
-    if (!given.empty()) return given;
-    if (auto home = user_home_directory(); !home.empty()) return home;
-    return std::filesystem::path(QDir::homePath().toStdU16String());
-}
-
-}  // namespace
-
 MacroApp::MacroApp(QWidget* master, std::function<void()> on_ready_callback, MacroAppEnv env)
     : QWidget(nullptr, Qt::Window),
       float_bar(this, {.pause = [this] { action_queue.push("toggle_pause"); },
                        .stop = [this] { request_stop(); }}),
       master_(master),
-      settings_(settings_path(settings_home(env.home)), options, float_bar),
+      settings_(settings_path(AppSettings::home_folder(env.home)), options, float_bar,
+                std::move(env.may_write_settings)),
       listener_factory_(env.listener_factory ? env.listener_factory : default_listener_factory()),
       // A box or a dialog open drops the play and record words.
       pump_(action_queue, {.toggle_record =
@@ -66,7 +53,8 @@ MacroApp::MacroApp(QWidget* master, std::function<void()> on_ready_callback, Mac
                                },
                            .stop = [this] { run_->stop_sequence(); }}),
       run_(std::make_unique<RunControl>(
-          *this, RunControl::Env{listener_factory_, env.synthesizer_factory, env.clock})) {
+          *this, RunControl::Env{listener_factory_, env.synthesizer_factory, env.clock})),
+      start_notice_(std::move(env.start_notice)) {
     // 1. Invisible until the start-up window reveals it.
     on_ready = std::move(on_ready_callback);
     setWindowOpacity(0.0);
@@ -178,6 +166,7 @@ void MacroApp::_remove_splash_and_start() {
             QStringLiteral("Pronto, mas as teclas de atalho não funcionam: ") + hotkey_error_,
             WARN);
     }
+    if (!start_notice_.isEmpty()) _set_status(start_notice_, WARN);
     if (on_ready) {
         try {
             on_ready();
@@ -211,6 +200,19 @@ void MacroApp::_do_minimize() {
 void MacroApp::_do_restore() {
     _is_minimized = false;
     WindowPlacement::restore(*this, _restore_geom, QString::fromLatin1(kDefaultGeometry));
+}
+
+void MacroApp::_come_forward() {
+    // A recording or a replay keeps the window and the bar as they are.
+    if (busy()) {
+        _set_status(QStringLiteral("O programa já está aberto."), ACCENT);
+        return;
+    }
+    if (_is_minimized) {
+        _do_restore();
+        return;
+    }
+    WindowPlacement::bring_forward(*this);
 }
 
 // --- Close -----------------------------------------------------------------------------------

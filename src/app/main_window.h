@@ -59,6 +59,10 @@ struct MacroAppEnv {
     std::function<std::unique_ptr<platform::InputSynthesizer>()> synthesizer_factory;
     // The playback's clock; null means the steady clock.
     std::shared_ptr<PlaybackClock> clock;
+    // Whether this copy may write the settings file at a save; empty means always.
+    std::function<bool()> may_write_settings;
+    // A status text that follows the ready text at the end of start-up; empty means none.
+    QString start_notice;
 };
 
 // The working window. It owns the program's state (the document, the options, the recorder and
@@ -123,6 +127,9 @@ public:
 
     void _do_minimize();
     void _do_restore();
+    // Another start of the program asked for this window: it comes to the front, restored if
+    // minimised; during a recording or a replay only the status line says so.
+    void _come_forward();
     void _on_close();
     void _remove_splash_and_start();
     void _show_about();
@@ -221,6 +228,7 @@ private:
     std::unique_ptr<HotkeyListener> _hk_listener;
     QString hotkey_error_;
     std::unique_ptr<WindowActions> actions_;
+    QString start_notice_;
     bool closing_ = false;
     std::unique_ptr<InitWorker> worker_;
 };

@@ -139,7 +139,12 @@ void StartupWindow::_reveal_app() {
     env_.schedule(remaining_ms, [this] { _finish_reveal(); });
 }
 
+void StartupWindow::come_forward() {
+    if (app && revealed_) app->_come_forward();
+}
+
 void StartupWindow::_finish_reveal() {
+    revealed_ = true;
     try {
         if (_loading_bar) {
             set_bar_value(1.0);

@@ -37,6 +37,9 @@ public:
     // The main window's on_ready callback (UI thread).
     void _reveal_app();
     void _finish_reveal();
+    // Another start of the program asked for the window: the main window comes forward once it
+    // has been revealed (until then the reveal brings it).
+    void come_forward();
 
     double _loading_start = 0.0;
     QPointer<QProgressBar> _loading_bar;
@@ -56,6 +59,7 @@ private:
     void set_bar_value(double value);
 
     StartupEnv env_;
+    bool revealed_ = false;
 };
 
 }  // namespace vo

@@ -34,7 +34,14 @@ void WindowPlacement::restore(QWidget& window, const std::optional<QString>& geo
         WindowFit::inside(wanted->resolve(ui::primary_screen_size()), usable_area(window));
     window.resize(target.size());
     window.move(target.topLeft());
+    bring_forward(window);
+}
 
+void WindowPlacement::bring_forward(QWidget& window) {
+    if (window.isMinimized()) {
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+        window.show();
+    }
     // A moment on top brings the window in front of other programs' windows.
     if (QWindow* handle = window.windowHandle()) {
         handle->setFlags(handle->flags() | Qt::WindowStaysOnTopHint);

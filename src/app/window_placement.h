@@ -17,6 +17,9 @@ public:
     // fitted into the usable area, and in front of other programs' windows.
     static void restore(QWidget& window, const std::optional<QString>& geometry,
                         const QString& fallback);
+    // Brings the window in front of other programs' windows with the keyboard focus, out of
+    // the task bar if minimised, where and as large as it was.
+    static void bring_forward(QWidget& window);
 };
 
 }  // namespace vo

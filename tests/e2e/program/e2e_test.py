@@ -1136,6 +1136,114 @@ def case_undo_delete_save(work):
     check(app.wait_exit() == 0, f"exit status {app.proc.returncode}")
 
 
+def start_second_copy(app, what, timeout=10.0):
+    """Starts another copy with the first's HOME; it must hand over and end by itself, with
+    status 0 and without a window of its own. Returns the seconds it took, or a failure text."""
+    second = App(app.workdir, app.home)
+    try:
+        wait_until(lambda: not second.alive(), timeout, f"the second copy to end ({what})")
+    except Failure:
+        shown = [w["title"] for w in probe_query("windows", second.proc.pid)
+                 if w["map_state"] == "viewable" and visible(w)]
+        # Left running: its close at the end shows what it does to the settings.
+        return None, f"{what}: the second copy kept running (windows {shown})"
+    took = time.monotonic() - second.started
+    rc = second.proc.returncode
+    if rc != 0:
+        return None, f"{what}: the second copy exited with {rc}{second.stderr_tail()}"
+    return took, None
+
+
+def case_second_copy(work):
+    """A second start with the same HOME brings the running copy forward and ends (status 0),
+    quickly and without a window; the first comes back from minimised and takes the focus; during
+    a replay the first keeps playing, minimised with its bar; the settings file is the first's
+    alone; a killed copy's lock does not stop the next start."""
+    home = os.path.join(work, "home")
+    os.mkdir(home)
+    settings = dict(DEFAULT_SETTINGS, loops=3, speed=1.97)
+    with open(os.path.join(home, SETTINGS_NAME), "w", encoding="utf-8") as f:
+        f.write(json.dumps(settings))
+    app = App(work, home)
+    main = app.wait_revealed()
+    # The first holds loops 3 and speed 1.97 now. Without the file a second copy would hold the
+    # defaults, and write them at its close.
+    os.remove(app.settings_path)
+    failures = []
+
+    # Minimised, the first comes back in front and takes the keyboard.
+    xdo("windowminimize", "--sync", main["id"])
+    app.wait_minimised()
+    took, failure = start_second_copy(app, "first minimised")
+    if failure:
+        failures.append(failure)
+    else:
+        print(f"second copy ended {took:.2f} s after its start")
+        # The goal is 1 s; the bound is ten times looser.
+        if took > 10.0:
+            failures.append(f"the second copy took {took:.2f} s to end")
+    try:
+        wait_until(lambda: (w := app.main()) and is_shown(w) and w["active"], 10,
+                   "the first copy's window to come forward with the focus")
+    except Failure as e:
+        failures.append(str(e))
+    if os.path.exists(app.settings_path):
+        failures.append(f"the second copy wrote the settings: {read_json(app.settings_path)[0]}")
+
+    # During a replay the first keeps playing, minimised, with its bar.
+    probe = Probe(work, "probe-second")
+    letters = "abcdefghijkl"
+    path = os.path.join(work, "letras.json")
+    write_macro(path, typing_macro(probe, letters, step=0.3))
+    open_macro(app, path)
+    xdo("key", "F9")
+    app.wait_minimised()
+    wait_until(lambda: len(chars_of(probe)) >= 2, 10, "the replay to type its first letters")
+    _, failure = start_second_copy(app, "during a replay")
+    if failure:
+        failures.append(failure)
+    if not is_minimised(app.main()) or app.floating_bar() is None:
+        failures.append("a second start during the replay brought the window back or took the bar")
+    # At speed 1.97 and 3 passes: all letters three times, in order.
+    try:
+        wait_until(lambda: chars_of(probe) == letters * 3, 30, "the replay to type every pass")
+    except Failure:
+        failures.append(f"the replay typed {chars_of(probe)!r}, not {letters * 3!r}")
+    app.wait_restored(timeout=15)
+    probe.stop()
+
+    app.request_close()  # opened, not changed: no question
+    check(app.wait_exit() == 0, f"exit status {app.proc.returncode}")
+    # Only the first wrote the file, with its own values (the replay's bar opened at 16,16).
+    settings.update(float_x=16, float_y=16)
+    try:
+        text, _ = read_json(app.settings_path)
+        if text != json.dumps(settings):
+            failures.append(f"settings after the close {text}, expected {json.dumps(settings)}")
+    except FileNotFoundError:
+        failures.append("no settings file after the first copy's close")
+    for other in [o for o in RUNNING if isinstance(o, App) and o is not app and o.alive()]:
+        other.request_close()  # the old behaviour: second copies still running write last
+        other.wait_exit()
+        text, _ = read_json(app.settings_path)
+        if text != json.dumps(settings):
+            failures.append(f"a second copy's close left the settings {text}")
+
+    # A copy that was killed leaves its lock behind: the next start is not held up by it.
+    killed = App(work, home)
+    killed.wait_revealed()
+    killed.proc.send_signal(signal.SIGKILL)
+    killed.proc.wait()
+    after = App(work, home)
+    try:
+        after.wait_revealed()
+        after.request_close()
+        check(after.wait_exit() == 0, f"exit status {after.proc.returncode}")
+    except Failure as e:
+        failures.append(f"after a killed copy: {e}")
+    check(not failures, "; ".join(failures))
+
+
 CASES = {
     "startup": case_startup,
     "record_save_replay": case_record_save_replay,
@@ -1146,6 +1254,7 @@ CASES = {
     "flood_stop": case_flood_stop,
     "flood_record": case_flood_record,
     "undo_delete_save": case_undo_delete_save,
+    "second_copy": case_second_copy,
 }
 
 
@@ -1158,6 +1267,8 @@ def main():
     parser.add_argument("--kinds", help="flood_stop: only these kinds of flood (comma-separated)")
     parser.add_argument("case", choices=sorted(CASES))
     ARGS = parser.parse_args()
+    # The program runs in a work folder of its own.
+    ARGS.app, ARGS.probe = os.path.abspath(ARGS.app), os.path.abspath(ARGS.probe)
 
     if not os.environ.get("DISPLAY"):
         print("SKIP: no DISPLAY; run through scripts/test.sh (private Xvfb + openbox)")

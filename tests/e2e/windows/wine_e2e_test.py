@@ -14,10 +14,16 @@ file is written in the Wine user's profile.
 
 Case "flood": endless zero-gap replays of each kind of input, stopped by Esc and by F10.
 
-Case "installer": the NSIS installer, silent install and uninstall (see case_installer).
+Case "save_dialog": "Salvar como…" through the native dialog, by navigation, with an accented name.
+Case "second_copy": a second start hands over to the running copy and ends.
 
-Usage: wine_e2e_test.py --app PROGRAM.exe --probe win_probe.exe program|flood
-       wine_e2e_test.py --setup SETUP.exe installer
+Case "installer": the NSIS installer, silent install and uninstall (see case_installer); the
+"installer_*" cases: with the program running, a file left in use, the finish page, the
+interactive Retry/Cancel box. Case "manifest": the program's application manifest.
+
+Usage: wine_e2e_test.py --app PROGRAM.exe --probe win_probe.exe program|flood|second_copy
+       wine_e2e_test.py --setup SETUP.exe installer|installer_running|...
+       wine_e2e_test.py --app PROGRAM.exe manifest
 """
 
 import argparse
@@ -330,13 +336,24 @@ def open_file(app, path):
     xdo("key", "ctrl+o")
     dlg = wait_until(lambda: next((w for w in x_windows("Abrir macro") if x_state(w)[0]), None),
                      15, "the open dialog")
-    xdo("windowactivate", "--sync", dlg)
-    xdo("key", "ctrl+a")
-    xdo("type", "--delay", 20, "Z:" + path.replace("/", "\\"))
-    time.sleep(0.3)
-    xdo("key", "Return")
-    wait_until(lambda: not any(x_state(w)[0] for w in x_windows("Abrir macro")), 15,
-               "the open dialog to close")
+
+    def shown():
+        return any(x_state(w)[0] for w in x_windows("Abrir macro"))
+
+    # On a loaded machine a typed letter or the Return can go astray (to the name field's
+    # completion list, say): type the name again while the dialog stays.
+    for attempt in range(3):
+        run("xdotool", "windowactivate", "--sync", dlg, check_rc=False)
+        xdo("key", "ctrl+a")
+        xdo("type", "--delay", 20, "Z:" + path.replace("/", "\\"))
+        time.sleep(0.3)
+        xdo("key", "Return")
+        try:
+            wait_until(lambda: not shown(), 5, "the open dialog to close")
+            break
+        except Failure:
+            if attempt == 2:
+                raise
     time.sleep(0.5)
 
 
@@ -346,8 +363,24 @@ def case_flood(work):
     stays held."""
     path = settings_file()
     os.makedirs(os.path.dirname(path), exist_ok=True)
+    kept = None
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            kept = f.read()
     with open(path, "w", encoding="utf-8") as f:
         json.dump({"loops": 1000000, "loop_delay": 0.0}, f)
+    try:
+        flood_into_probe(work)
+    finally:
+        # The prefix is shared with the other cases: leave its settings as they were.
+        if kept is None:
+            os.remove(path)
+        else:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(kept)
+
+
+def flood_into_probe(work):
     app = App(work)
     wait_until(app.shown, 60, "the main window to be revealed")
     probe = Probe(work)
@@ -389,6 +422,90 @@ def case_flood(work):
     xdo("windowactivate", "--sync", app.main_window())
     xdo("key", "alt+F4")
     wait_until(lambda: not app.alive(), 20, "the program to exit")
+
+
+def case_save_dialog(work):
+    """The native save dialog reached by navigation: a folder typed and entered first, then a
+    file name with accents typed alone; the macro is written there under that name, records
+    as they were."""
+    app = App(work)
+    wait_until(app.shown, 60, "the main window to be revealed")
+    records = [{"type": "key_press", "time": 0.1, "key": "ç"},
+               {"type": "key_release", "time": 0.2, "key": "ç"}]
+    source = os.path.join(work, "origem.json")
+    with open(source, "w", encoding="utf-8") as f:
+        json.dump({"app": "Vantorix Ostrelo Pro", "version": "3.0", "events": records}, f,
+                  indent=2, ensure_ascii=False)
+    open_file(app, source)
+    folder = os.path.join(work, "pasta ç")
+    os.mkdir(folder)
+
+    xdo("windowactivate", "--sync", app.main_window())
+    xdo("key", "ctrl+shift+s")
+    dlg = wait_until(lambda: next((w for w in x_windows("Salvar macro") if x_state(w)[0]), None),
+                     15, "the save dialog")
+    saved = os.path.join(folder, "macro ação.json")
+    # A folder's name and Return go into that folder (the first Return may only close the
+    # name field's completion list; a second one on the emptied field does nothing).
+    for step, returns in (("Z:" + folder.replace("/", "\\") + "\\", 2), ("macro ação", 1)):
+        xdo("windowactivate", "--sync", dlg)
+        xdo("key", "ctrl+a")
+        xdo("type", "--delay", 30, step)
+        time.sleep(0.3)
+        for _ in range(returns):
+            xdo("key", "Return")
+            time.sleep(1.0)
+    wait_until(lambda: os.path.exists(saved), 15, f"{saved} to be written")
+    check(not any(x_state(w)[0] for w in x_windows("Salvar macro")), "the save dialog stayed")
+    with open(saved, encoding="utf-8") as f:
+        doc = json.load(f)
+    check(doc["events"] == records, f"the saved records differ: {doc['events']}")
+    check(sorted(os.listdir(folder)) == ["macro ação.json"],
+          f"the folder holds {os.listdir(folder)}")
+    xdo("windowactivate", "--sync", app.main_window())
+    xdo("key", "alt+F4")  # saved: no question
+    wait_until(lambda: not app.alive(), 20, "the program to exit")
+    check(app.proc.returncode == 0, f"exit status {app.proc.returncode}")
+
+
+def case_second_copy(work):
+    """A second start in the same Wine user's profile ends by itself with status 0 and no window
+    of its own; the first, minimised, comes back, stays the one main window, and alone writes the
+    settings file."""
+    path = settings_file()
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump({"loops": 3, "speed": 1.97}, f)
+    app = App(work)
+    wait_until(app.shown, 60, "the main window to be revealed")
+    # The first holds loops 3 and speed 1.97; a second copy would read the defaults.
+    os.remove(path)
+    xdo("windowminimize", "--sync", app.main_window())
+    wait_until(app.minimised, 10, "the main window to be minimised")
+
+    second_dir = os.path.join(work, "second")
+    os.mkdir(second_dir)
+    second = App(second_dir)
+    started = time.monotonic()
+    try:
+        wait_until(lambda: not second.alive(), 30, "the second copy to end")
+    except Failure:
+        raise Failure(f"the second copy kept running; main windows: {x_windows(MAIN_TITLE)}")
+    print(f"second copy ended {time.monotonic() - started:.2f} s after its start (under Wine)")
+    check(second.proc.returncode == 0,
+          f"the second copy exited with {second.proc.returncode}: {second.output()}")
+    wait_until(app.shown, 10, "the first copy's window to come back")
+    check(len(x_windows(MAIN_TITLE)) == 1, f"main windows: {x_windows(MAIN_TITLE)}")
+    check(not os.path.exists(path), "the second copy wrote the settings file")
+
+    xdo("windowactivate", "--sync", app.main_window())
+    xdo("key", "alt+F4")
+    wait_until(lambda: not app.alive(), 20, "the program to exit")
+    check(app.proc.returncode == 0, f"exit status {app.proc.returncode}")
+    with open(path, encoding="utf-8") as f:
+        settings = json.load(f)
+    check(settings.get("loops") == 3 and settings.get("speed") == 1.97,
+          f"settings after the close: {settings}")
 
 
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\VantorixOstreloPro"
@@ -901,7 +1018,8 @@ def case_shots(work):
         os.path.join(out, "windows-floating-record.png"))
 
 
-CASES = {"program": case_program, "flood": case_flood, "installer": case_installer,
+CASES = {"program": case_program, "flood": case_flood, "save_dialog": case_save_dialog,
+         "second_copy": case_second_copy, "installer": case_installer,
          "installer_running": case_installer_running, "installer_in_use": case_installer_in_use,
          "installer_finish": case_installer_finish, "installer_box": case_installer_box,
          "manifest": case_manifest, "shots": case_shots}
@@ -917,6 +1035,10 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
     parser.add_argument("case", choices=sorted(CASES))
     ARGS = parser.parse_args()
+    # The program runs in a work folder of its own.
+    for name in ("app", "probe", "setup"):
+        if getattr(ARGS, name, None):
+            setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))
     for var in ("DISPLAY", "WINEPREFIX"):
         if not os.environ.get(var):
             print(f"FAIL: {var} is not set; run through scripts/test.sh or scripts/test-wine.sh")

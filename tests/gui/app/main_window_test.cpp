@@ -241,6 +241,27 @@ TEST(MainWindow, CancelledCloseStillStopsARecording) {
     EXPECT_FALSE(h.app_destroyed());
 }
 
+TEST(MainWindow, AnotherStartBringsTheWindowBackUnlessARecordingRuns) {
+    AppHarness h;
+    MacroApp& app = ready(h);
+    app.showMinimized();
+    app._come_forward();
+    QTest::qWait(20);
+    EXPECT_FALSE(app.isMinimized());
+    EXPECT_EQ(app.lbl_status->text(), QStringLiteral("Pronto. Sistema totalmente carregado."));
+
+    app._start_recording();
+    ASSERT_TRUE(app._is_minimized);
+    app._come_forward();
+    QTest::qWait(20);
+    EXPECT_TRUE(app.isMinimized());
+    EXPECT_TRUE(app.is_recording());
+    ASSERT_NE(app.floating(), nullptr);
+    EXPECT_TRUE(app.floating()->isVisible());
+    EXPECT_EQ(app.lbl_status->text(), QStringLiteral("O programa já está aberto."));
+    app._stop_recording();
+}
+
 TEST(MainWindow, ClosingBeforeInitialisationEndsDoesNotHang) {
     for (auto pauses :
          {std::array{0ms, 0ms, 0ms}, std::array{2000ms, 0ms, 0ms}, std::array{0ms, 2000ms, 0ms}}) {
@@ -261,11 +282,12 @@ TEST(MainWindow, AboutBoxHasItsTitleAndListsTheKeys) {
     EXPECT_EQ(infos[0].title, QStringLiteral("Sobre Vantorix Ostrelo Pro"));
     EXPECT_EQ(
         infos[0].text,
-        QStringLiteral("Vantorix Ostrelo Pro  v3.0\n\nGravador e reprodutor de macros premium.\n"
-                       "Teclas: F8 gravar • F9 reproduzir • ESC parar.\n"
-                       "Na janela: Ctrl+N novo • Ctrl+O abrir • Ctrl+S salvar • Ctrl+Shift+S salvar como • "
-                       "Ctrl+Z desfazer • Ctrl+Y ou Ctrl+Shift+Z refazer • Ins adicionar • Enter editar • "
-                       "Del excluir • Ctrl+D duplicar • Alt+↑/↓ mover • Ctrl+A selecionar tudo."));
+        QStringLiteral(
+            "Vantorix Ostrelo Pro  v3.0\n\nGravador e reprodutor de macros premium.\n"
+            "Teclas: F8 gravar • F9 reproduzir • ESC parar.\n"
+            "Na janela: Ctrl+N novo • Ctrl+O abrir • Ctrl+S salvar • Ctrl+Shift+S salvar como • "
+            "Ctrl+Z desfazer • Ctrl+Y ou Ctrl+Shift+Z refazer • Ins adicionar • Enter editar • "
+            "Del excluir • Ctrl+D duplicar • Alt+↑/↓ mover • Ctrl+A selecionar tudo."));
 }
 
 }  // namespace
