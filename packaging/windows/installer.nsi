@@ -143,7 +143,8 @@ FunctionEnd
 Function DirectoryLeave
     Call AskToClose
     ${If} $R0 = 1
-        Abort  ; stays on the page
+        SetErrorLevel 2
+        Quit
     ${EndIf}
 FunctionEnd
 
