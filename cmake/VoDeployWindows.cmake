@@ -112,8 +112,9 @@ string(APPEND _list "${_total}\ttotal\n# Windows' own DLLs, not shipped: ${_syst
 file(WRITE "${OUT}/../deploy-files.txt" "${_list}")
 
 # The uninstaller removes exactly these files and folders (packaging/windows/installer.nsi), so
-# nothing else a user keeps in the folder is lost.
-set(_nsh "")
+# nothing else a user keeps in the folder is lost. Two macros: it checks the files are gone before
+# it removes the folders (a folder a user added files to stays, and that is no failure).
+set(_nsh "!macro VO_DELETE_FILES\n")
 foreach(f ${_files})
     string(REPLACE "/" "\\" native "${f}")
     string(APPEND _nsh "  Delete \"$INSTDIR\\${native}\"\n")
@@ -126,9 +127,11 @@ foreach(d ${_dirs})
     endif()
 endforeach()
 list(SORT _subdirs ORDER DESCENDING)  # deeper folders first
+string(APPEND _nsh "!macroend\n!macro VO_REMOVE_FOLDERS\n")
 foreach(d ${_subdirs})
     string(REPLACE "/" "\\" native "${d}")
     string(APPEND _nsh "  RMDir \"$INSTDIR\\${native}\"\n")
 endforeach()
+string(APPEND _nsh "!macroend\n")
 file(WRITE "${OUT}/../deploy-uninstall.nsh" "${_nsh}")
 message(STATUS "Deployed ${_exe_name} into ${OUT}: ${_total} bytes")

@@ -1,5 +1,8 @@
 #include "app/document_commands.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <memory>
 #include <utility>
 
@@ -41,6 +44,16 @@ QString error_text(std::exception_ptr error) {
 DocumentCommands::DocumentCommands(CommandHost& host, MacroDocument& document, ListCommands& list)
     : host_(host), document_(document), list_(list) {}
 
+QString DocumentCommands::dialog_dir() const {
+    if (!last_dir_.isEmpty()) return last_dir_;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+}
+
+void DocumentCommands::remember_dir(const std::filesystem::path& file) {
+    last_dir_ = QFileInfo(QString::fromStdU16String(file.u16string())).absolutePath();
+}
+
 bool DocumentCommands::refuse_while_busy(const QString& before) {
     if (host_.refuse_while_file_busy()) return true;
     if (!host_.busy()) return false;
@@ -71,7 +84,7 @@ void DocumentCommands::load_macro() {
     if (!confirm_discard(QStringLiteral("Abrir"))) return;
     const auto chosen = host_.in_box([this] {
         return host_.prompts().open_path(host_.host_window(), QStringLiteral("Abrir macro"),
-                                         kOpenFilters);
+                                         dialog_dir(), kOpenFilters);
     });
     if (!chosen || refuse_while_busy(before)) return;
     read_file(to_path(*chosen));
@@ -99,6 +112,7 @@ void DocumentCommands::read_file(const std::filesystem::path& path) {
                 return;
             }
             const auto count = loaded->size();
+            remember_dir(path);
             document_.open(std::move(*loaded), path, list_.selection());
             list_._refresh_list();
             host_.set_status(
@@ -126,7 +140,7 @@ void DocumentCommands::save_macro_as() {
     }
     const auto chosen = host_.in_box([this] {
         return host_.prompts().save_path(host_.host_window(), QStringLiteral("Salvar macro"),
-                                         kMacroFilter, QStringLiteral("json"));
+                                         dialog_dir(), kMacroFilter, QStringLiteral("json"));
     });
     if (!chosen || refuse_while_busy(QStringLiteral("salvar"))) return;
     // The chosen name holds from now on, even when the write fails (the header says so); the
@@ -152,6 +166,7 @@ void DocumentCommands::_write_file(const std::filesystem::path& path) {
                                       error_text(error));
                 return;
             }
+            remember_dir(path);
             document_.saved_to(path, revision);
             list_._update_header();
             host_.set_status(QStringLiteral("Salvo: %1").arg(file_name(path)), ACCENT);

@@ -41,6 +41,11 @@ private:
     bool refuse_while_busy(const QString& before);
     bool confirm_discard(const QString& title);
     void read_file(const std::filesystem::path& path);
+    // Where the next file dialog starts: the folder of the last file opened or saved, at first
+    // the user's Documents (the working folder is wherever a shortcut said, maybe the program's
+    // own folder, where a user cannot write).
+    QString dialog_dir() const;
+    void remember_dir(const std::filesystem::path& file);
 
     CommandHost& host_;
     MacroDocument& document_;
@@ -48,6 +53,7 @@ private:
     FileJob job_;
     bool opening_ = false;
     std::function<void()> after_open_;
+    QString last_dir_;
 };
 
 }  // namespace vo

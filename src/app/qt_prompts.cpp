@@ -110,16 +110,17 @@ void QtPrompts::error(QWidget* parent, const QString& title, const QString& text
 }
 
 std::optional<QString> QtPrompts::open_path(QWidget* parent, const QString& title,
-                                            const QString& filters) {
-    QFileDialog dialog(parent, title, QString(), filters);
+                                            const QString& dir, const QString& filters) {
+    QFileDialog dialog(parent, title, dir, filters);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     return run_file_dialog(dialog);
 }
 
 std::optional<QString> QtPrompts::save_path(QWidget* parent, const QString& title,
-                                            const QString& filters, const QString& default_suffix) {
-    QFileDialog dialog(parent, title, QString(), filters);
+                                            const QString& dir, const QString& filters,
+                                            const QString& default_suffix) {
+    QFileDialog dialog(parent, title, dir, filters);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(default_suffix);

@@ -17,9 +17,10 @@ public:
     Answer ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text) override;
     void info(QWidget* parent, const QString& title, const QString& text) override;
     void error(QWidget* parent, const QString& title, const QString& text) override;
-    std::optional<QString> open_path(QWidget* parent, const QString& title,
+    std::optional<QString> open_path(QWidget* parent, const QString& title, const QString& dir,
                                      const QString& filters) override;
-    std::optional<QString> save_path(QWidget* parent, const QString& title, const QString& filters,
+    std::optional<QString> save_path(QWidget* parent, const QString& title, const QString& dir,
+                                     const QString& filters,
                                      const QString& default_suffix) override;
 
 private:

@@ -22,13 +22,13 @@ public:
                                      const QString& text) = 0;
     virtual void info(QWidget* parent, const QString& title, const QString& text) = 0;
     virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
-    // A path to open or to save to; nullopt when the user cancels. `filters` is in Qt's form
-    // ("Vantorix Macro (*.json);;Todos os arquivos (*.*)"); `default_suffix` is added to a name
-    // typed without one.
+    // A path to open or to save to; nullopt when the user cancels. The dialog starts in `dir`;
+    // `filters` is in Qt's form ("Vantorix Macro (*.json);;Todos os arquivos (*.*)");
+    // `default_suffix` is added to a name typed without one.
     virtual std::optional<QString> open_path(QWidget* parent, const QString& title,
-                                             const QString& filters) = 0;
+                                             const QString& dir, const QString& filters) = 0;
     virtual std::optional<QString> save_path(QWidget* parent, const QString& title,
-                                             const QString& filters,
+                                             const QString& dir, const QString& filters,
                                              const QString& default_suffix) = 0;
 };
 

@@ -48,39 +48,39 @@ std::vector<ScriptedPrompts::Call> ScriptedPrompts::calls_of(Kind kind) const {
 }
 
 bool ScriptedPrompts::ask_yes_no(QWidget*, const QString& title, const QString& text) {
-    calls.push_back({Kind::YesNo, title, text, {}});
+    calls.push_back({Kind::YesNo, title, text, {}, {}});
     opened();
     return take(yes_no_answers, false, unanswered);
 }
 
 ui::Prompts::Answer ScriptedPrompts::ask_yes_no_cancel(QWidget*, const QString& title,
                                                        const QString& text) {
-    calls.push_back({Kind::YesNoCancel, title, text, {}});
+    calls.push_back({Kind::YesNoCancel, title, text, {}, {}});
     opened();
     return take(yes_no_cancel_answers, Answer::Cancel, unanswered);
 }
 
 void ScriptedPrompts::info(QWidget*, const QString& title, const QString& text) {
-    calls.push_back({Kind::Info, title, text, {}});
+    calls.push_back({Kind::Info, title, text, {}, {}});
     opened();
 }
 
 void ScriptedPrompts::error(QWidget*, const QString& title, const QString& text) {
-    calls.push_back({Kind::Error, title, text, {}});
+    calls.push_back({Kind::Error, title, text, {}, {}});
     opened();
 }
 
 std::optional<QString> ScriptedPrompts::open_path(QWidget*, const QString& title,
-                                                  const QString& filters) {
-    calls.push_back({Kind::OpenPath, title, filters, {}});
+                                                  const QString& dir, const QString& filters) {
+    calls.push_back({Kind::OpenPath, title, filters, {}, dir});
     opened();
     return take_path(open_answers, unanswered);
 }
 
 std::optional<QString> ScriptedPrompts::save_path(QWidget*, const QString& title,
-                                                  const QString& filters,
+                                                  const QString& dir, const QString& filters,
                                                   const QString& default_suffix) {
-    calls.push_back({Kind::SavePath, title, filters, default_suffix});
+    calls.push_back({Kind::SavePath, title, filters, default_suffix, dir});
     opened();
     return take_path(save_answers, unanswered);
 }

@@ -21,6 +21,7 @@ public:
         QString title;
         QString text;  // the message, or the filters of a file dialog
         QString default_suffix;
+        QString dir;  // where a file dialog starts
     };
 
     std::deque<bool> yes_no_answers;
@@ -41,9 +42,10 @@ public:
     Answer ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text) override;
     void info(QWidget* parent, const QString& title, const QString& text) override;
     void error(QWidget* parent, const QString& title, const QString& text) override;
-    std::optional<QString> open_path(QWidget* parent, const QString& title,
+    std::optional<QString> open_path(QWidget* parent, const QString& title, const QString& dir,
                                      const QString& filters) override;
-    std::optional<QString> save_path(QWidget* parent, const QString& title, const QString& filters,
+    std::optional<QString> save_path(QWidget* parent, const QString& title, const QString& dir,
+                                     const QString& filters,
                                      const QString& default_suffix) override;
 
 private:

@@ -17,14 +17,18 @@ Case "flood": endless zero-gap replays of each kind of input, stopped by Esc and
 Case "save_dialog": "Salvar como…" through the native dialog, by navigation, with an accented name.
 Case "second_copy": a second start hands over to the running copy and ends.
 
-Case "installer": the NSIS installer, silent install and uninstall (see case_installer).
+Case "installer": the NSIS installer, silent install and uninstall (see case_installer); the
+"installer_*" cases: with the program running, a file left in use, the finish page, the
+interactive Retry/Cancel box. Case "manifest": the program's application manifest.
 
 Usage: wine_e2e_test.py --app PROGRAM.exe --probe win_probe.exe program|flood|second_copy
-       wine_e2e_test.py --setup SETUP.exe installer
+       wine_e2e_test.py --setup SETUP.exe installer|installer_running|...
+       wine_e2e_test.py --app PROGRAM.exe manifest
 """
 
 import argparse
 import json
+import xml.etree.ElementTree as ET
 import os
 import re
 import shutil
@@ -528,11 +532,22 @@ UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vanto
 
 
 def registry_value(name):
-    out = subprocess.run(wine("reg", "query", UNINSTALL_KEY, "/v", name, "/reg:64"),
-                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
-                         env=wine_env(), timeout=60)
-    m = re.search(rf"{name}\s+REG_\w+\s+(.*)", out.stdout)
-    return m.group(1).strip() if out.returncode == 0 and m else None
+    """A string or number under the uninstall key. Exported to a file (UTF-16): reg query prints in
+    the console's code page, which cannot hold every letter of a folder name."""
+    with tempfile.TemporaryDirectory() as tmp:
+        exported = os.path.join(tmp, "key.reg")
+        rc = subprocess.run(wine("reg", "export", UNINSTALL_KEY, "Z:" + exported.replace("/", "\\"),
+                                 "/y", "/reg:64"),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=wine_env(),
+                            timeout=60).returncode
+        if rc != 0 or not os.path.exists(exported):
+            return None
+        with open(exported, encoding="utf-16") as f:
+            text = f.read()
+    m = re.search(rf'^"{name}"=(?:"((?:[^"\\]|\\.)*)"|dword:([0-9a-f]+))$', text, re.M)
+    if not m:
+        return None
+    return re.sub(r"\\(.)", r"\1", m.group(1)) if m.group(1) is not None else str(int(m.group(2), 16))
 
 
 def check_program_file(path):
@@ -556,12 +571,206 @@ def check_program_file(path):
     check(ico[first_offset:first_offset + first_size] in data, "robo.ico is not a resource")
 
 
+RT_MANIFEST = 24
+
+
+def pe_resource(data, type_id):
+    """The first resource of a type in a PE file (its first name, first language), or None."""
+    pe = int.from_bytes(data[0x3C:0x40], "little")
+    sections = int.from_bytes(data[pe + 6:pe + 8], "little")
+    optional = pe + 24
+    optional_size = int.from_bytes(data[pe + 20:pe + 22], "little")
+    # Data directory 2 (resources) of a PE32+ header.
+    rsrc_rva = int.from_bytes(data[optional + 112 + 2 * 8:optional + 116 + 2 * 8], "little")
+    table = optional + optional_size
+
+    def offset(rva):
+        for i in range(sections):
+            s = table + 40 * i
+            size = int.from_bytes(data[s + 8:s + 12], "little")
+            va = int.from_bytes(data[s + 12:s + 16], "little")
+            raw = int.from_bytes(data[s + 20:s + 24], "little")
+            if va <= rva < va + max(size, int.from_bytes(data[s + 16:s + 20], "little")):
+                return rva - va + raw
+        raise Failure(f"resource address {rva:#x} is in no section")
+
+    if not rsrc_rva:
+        return None
+    base = offset(rsrc_rva)
+
+    def entries(directory):
+        named = int.from_bytes(data[directory + 12:directory + 14], "little")
+        ids = int.from_bytes(data[directory + 14:directory + 16], "little")
+        for i in range(named + ids):
+            e = directory + 16 + 8 * i
+            yield (int.from_bytes(data[e:e + 4], "little"),
+                   int.from_bytes(data[e + 4:e + 8], "little"))
+
+    def first_below(directory, wanted=None):
+        for name, target in entries(directory):
+            if wanted is None or name == wanted:
+                return target
+        return None
+
+    level = first_below(base, type_id)
+    for _ in range(2):  # name, then language
+        if level is None or not level & 0x80000000:
+            return None
+        level = first_below(base + (level & 0x7FFFFFFF))
+    if level is None or level & 0x80000000:
+        return None
+    entry = base + level
+    rva = int.from_bytes(data[entry:entry + 4], "little")
+    size = int.from_bytes(data[entry + 4:entry + 8], "little")
+    return data[offset(rva):offset(rva) + size]
+
+
+def check_manifest(path):
+    """The application manifest Windows reads from the program (RT_MANIFEST, id 1): runs as the
+    invoker, declares Windows 10/11, long paths, per-monitor v2 DPI awareness as Qt 6 sets it, and
+    the common controls 6."""
+    with open(path, "rb") as f:
+        manifest = pe_resource(f.read(), RT_MANIFEST)
+    check(manifest is not None, f"{path} carries no application manifest")
+    root = ET.fromstring(manifest)
+    ns = {"v1": "urn:schemas-microsoft-com:asm.v1", "v3": "urn:schemas-microsoft-com:asm.v3",
+          "c": "urn:schemas-microsoft-com:compatibility.v1",
+          "ws5": "http://schemas.microsoft.com/SMI/2005/WindowsSettings",
+          "ws16": "http://schemas.microsoft.com/SMI/2016/WindowsSettings"}
+
+    def one(xpath):
+        found = root.findall(xpath, ns)
+        check(len(found) == 1, f"the manifest has {len(found)} {xpath}, not one")
+        return found[0]
+
+    check(root.tag == "{urn:schemas-microsoft-com:asm.v1}assembly", f"manifest root {root.tag}")
+    level = one("v3:trustInfo/v3:security/v3:requestedPrivileges/v3:requestedExecutionLevel")
+    check(level.get("level") == "asInvoker" and level.get("uiAccess") in (None, "false"),
+          f"requestedExecutionLevel {level.attrib}")
+    os_ids = {e.get("Id") for e in root.findall("c:compatibility/c:application/c:supportedOS", ns)}
+    check("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}" in os_ids,
+          f"supportedOS lacks Windows 10/11: {os_ids}")
+    settings = "v3:application/v3:windowsSettings/"
+    check(one(settings + "ws16:longPathAware").text.strip() == "true", "longPathAware is not true")
+    check(one(settings + "ws16:dpiAwareness").text.strip() == "PerMonitorV2",
+          "dpiAwareness is not PerMonitorV2")
+    dpi_aware = root.findall(settings + "ws5:dpiAware", ns)
+    check(all(e.text.strip().lower() in ("true/pm", "per monitor") for e in dpi_aware),
+          "dpiAware (the older setting) is not per monitor")
+    controls = [e for e in root.findall("v1:dependency/v1:dependentAssembly/v1:assemblyIdentity",
+                                        ns)
+                if e.get("name") == "Microsoft.Windows.Common-Controls"]
+    check(len(controls) == 1 and controls[0].get("version") == "6.0.0.0"
+          and controls[0].get("publicKeyToken") == "6595b64144ccf1df",
+          f"no dependency on the common controls 6: {[c.attrib for c in controls]}")
+    print(f"{os.path.basename(path)}: manifest checked")
+
+
+def case_manifest(work):
+    check_manifest(ARGS.app)
+
+
 def uninstall_silently(folder):
     # The uninstaller copies itself away and returns at once: wait for the folder to go.
     rc = subprocess.run(wine(os.path.join(folder, "uninstall.exe"), "/S"), env=wine_env(),
                         timeout=120).returncode
     check(rc == 0, f"the silent uninstall exited with {rc}")
     wait_until(lambda: not os.path.exists(folder), 60, "the uninstaller to remove the folder")
+
+
+def windows_args(*args):
+    """Arguments Wine passes on as one Windows command line, joined by single spaces and never
+    quoted: NSIS reads /D= and _?= only unquoted, and to the end of the line."""
+    return [part for a in args for part in str(a).split(" ")]
+
+
+def unix_path(windows_path):
+    check(windows_path[1:3] == ":\\", f"not a drive path: {windows_path}")
+    return os.path.join(os.environ["WINEPREFIX"], "drive_" + windows_path[0].lower(),
+                        *windows_path[3:].split("\\"))
+
+
+def install_silently(folder=None):
+    args = ["/S"] + ([f"/D={folder}"] if folder else [])
+    return subprocess.run(wine(ARGS.setup, *windows_args(*args)), env=wine_env(),
+                          timeout=120).returncode
+
+
+def uninstall_in_place(work, folder):
+    """The silent uninstaller's own exit code: `uninstall.exe /S` hands over to a copy of itself
+    and returns at once, so, as NSIS documents, a copy is run with _?=<folder>."""
+    copy = os.path.join(work, "uninstall-copy.exe")
+    shutil.copy(os.path.join(unix_path(folder), "uninstall.exe"), copy)
+    return subprocess.run(wine(copy, *windows_args("/S", f"_?={folder}")), env=wine_env(),
+                          timeout=120).returncode
+
+
+def installed_files(folder):
+    """Every file under the folder, with its size and modification time."""
+    root = unix_path(folder)
+    out = {}
+    for dirpath, _, names in os.walk(root):
+        for name in names:
+            st = os.stat(os.path.join(dirpath, name))
+            out[os.path.relpath(os.path.join(dirpath, name), root)] = (st.st_size, st.st_mtime_ns)
+    return out
+
+
+def lnk_fields(path):
+    """The target and working folder of a shell link (.lnk)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    check(int.from_bytes(data[0:4], "little") == 0x4C, f"{path} is not a shell link")
+    flags = int.from_bytes(data[20:24], "little")
+    pos = 0x4C
+    if flags & 0x1:  # HasLinkTargetIDList
+        pos += 2 + int.from_bytes(data[pos:pos + 2], "little")
+    target = None
+    if flags & 0x2:  # HasLinkInfo: LocalBasePath, ANSI or (LocalBasePathOffsetUnicode) UTF-16
+        info = pos
+        header = int.from_bytes(data[info + 4:info + 8], "little")
+        if header >= 0x24:
+            at = info + int.from_bytes(data[info + 28:info + 32], "little")
+            target = data[at:data.index(b"\0\0", at) + 1].decode("utf-16-le").rstrip("\0")
+        else:
+            at = info + int.from_bytes(data[info + 16:info + 20], "little")
+            target = data[at:data.index(b"\0", at)].decode("mbcs" if os.name == "nt" else "cp1252")
+        pos += int.from_bytes(data[info:info + 4], "little")
+    unicode = bool(flags & 0x80)
+    strings = {}
+    for bit, name in ((0x4, "name"), (0x8, "relative_path"), (0x10, "working_dir"),
+                      (0x20, "arguments"), (0x40, "icon")):
+        if flags & bit:
+            count = int.from_bytes(data[pos:pos + 2], "little")
+            size = count * (2 if unicode else 1)
+            raw = data[pos + 2:pos + 2 + size]
+            strings[name] = raw.decode("utf-16-le" if unicode else "cp1252").rstrip("\0")
+            pos += 2 + size
+    return target, strings.get("working_dir")
+
+
+def check_start_menu_link(link, folder):
+    """The menu entry starts the installed program in the profile of whoever starts it, not in
+    the install folder, where a user cannot write."""
+    check(os.path.exists(link), "no Start menu entry")
+    target, working_dir = lnk_fields(link)
+    check(target is None or target.lower() == f"{folder}\\vantorix-ostrelo.exe".lower(),
+          f"the Start menu entry starts {target!r}")
+    check(working_dir is not None and working_dir.upper() == "%USERPROFILE%",
+          f"the Start menu entry starts in {working_dir!r}, not in the user's profile")
+
+
+def start_installed(work, folder):
+    app = App(work, program=f"{folder}\\vantorix-ostrelo.exe")
+    wait_until(app.shown, 60, "the installed program's main window")
+    return app
+
+
+def close_app(app):
+    xdo("windowactivate", "--sync", app.main_window())
+    xdo("key", "alt+F4")
+    wait_until(lambda: not app.alive(), 20, "the installed program to exit")
+    check(app.proc.returncode == 0, f"the installed program exited with {app.proc.returncode}")
 
 
 def case_installer(work):
@@ -581,7 +790,8 @@ def case_installer(work):
                  "uninstall.exe"):
         check(os.path.exists(os.path.join(folder, name)), f"the install lacks {name}")
     check_program_file(os.path.join(folder, "vantorix-ostrelo.exe"))
-    check(os.path.exists(link), "no Start menu entry")
+    check_manifest(os.path.join(folder, "vantorix-ostrelo.exe"))
+    check_start_menu_link(link, r"C:\Program Files\Vantorix Ostrelo Pro")
     check(registry_value("DisplayName") == "Vantorix Ostrelo Pro",
           f"Apps & features entry: {registry_value('DisplayName')!r}")
     uninstall = registry_value("UninstallString")
@@ -597,6 +807,198 @@ def case_installer(work):
     uninstall_silently(folder)
     check(not os.path.exists(link), "the Start menu entry is left behind")
     check(registry_value("DisplayName") is None, "the Apps & features entry is left behind")
+
+
+START_MENU_LINK = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Vantorix Ostrelo Pro.lnk"
+
+
+def case_installer_running(work):
+    """With the installed program running, a silent uninstall and a silent upgrade are refused
+    with a non-zero exit code and change nothing; once it is closed both go through. In Program
+    Files and in a folder with non-ASCII letters."""
+    link = unix_path(START_MENU_LINK)
+    for folder in (r"C:\Program Files\Vantorix Ostrelo Pro", r"C:\Programas\Automação ção"):
+        print(f"--- {folder}")
+        for old in (r"C:\Program Files\Vantorix Ostrelo Pro", folder):
+            if os.path.exists(unix_path(old + r"\uninstall.exe")):
+                uninstall_in_place(work, old)  # left by an earlier run in the same prefix
+        rc = install_silently(None if "Program Files" in folder else folder)
+        check(rc == 0, f"the silent install into {folder} exited with {rc}")
+        check(os.path.exists(unix_path(folder + r"\vantorix-ostrelo.exe")),
+              f"nothing installed in {folder}")
+        check(registry_value("InstallLocation") == folder,
+              f"InstallLocation {registry_value('InstallLocation')!r}, not {folder!r}")
+        check_start_menu_link(link, folder)
+        before = installed_files(folder)
+
+        app = start_installed(work, folder)
+        rc = uninstall_in_place(work, folder)
+        check(rc != 0, "the silent uninstall went on with the program running (exit 0)")
+        check(installed_files(folder) == before,
+              f"the refused uninstall changed files: {sorted(set(before) ^ set(installed_files(folder)))}")
+        check(os.path.exists(link), "the refused uninstall removed the Start menu entry")
+        check(registry_value("DisplayName") == "Vantorix Ostrelo Pro",
+              "the refused uninstall removed the Apps & features entry")
+        rc = install_silently(None if "Program Files" in folder else folder)
+        check(rc != 0, "the silent upgrade went on with the program running (exit 0)")
+        check(installed_files(folder) == before, "the refused upgrade changed files")
+        check(app.alive(), "the program ended during the refused uninstall and upgrade")
+        close_app(app)
+
+        rc = install_silently(None if "Program Files" in folder else folder)
+        check(rc == 0, f"the upgrade with the program closed exited with {rc}")
+        rc = uninstall_in_place(work, folder)
+        check(rc == 0, f"the uninstall with the program closed exited with {rc}")
+        left = installed_files(folder)
+        check(not left, f"the uninstall left {sorted(left)}")
+        check(not os.path.exists(link), "the Start menu entry is left behind")
+        check(registry_value("DisplayName") is None, "the Apps & features entry is left behind")
+
+
+def case_installer_in_use(work):
+    """A file the uninstaller owns that it cannot remove (another program holds the DLLs, under a
+    name the running-program check does not know): it reports the failure with a non-zero exit
+    code and keeps the menu entry, the registration and itself."""
+    folder = r"C:\Program Files\Vantorix Ostrelo Pro"
+    if os.path.exists(unix_path(folder + r"\uninstall.exe")):
+        uninstall_in_place(work, folder)
+    check(install_silently() == 0, "the silent install failed")
+    other = unix_path(folder + r"\outro.exe")
+    shutil.copy(unix_path(folder + r"\vantorix-ostrelo.exe"), other)
+    app = App(work, program=f"{folder}\\outro.exe")
+    wait_until(app.shown, 60, "the copy's main window")
+    rc = uninstall_in_place(work, folder)
+    check(rc != 0, "the uninstall reported success with Qt6Core.dll left in use")
+    check(os.path.exists(unix_path(folder + r"\Qt6Core.dll")), "Qt6Core.dll is gone")
+    check(os.path.exists(unix_path(folder + r"\uninstall.exe")), "the uninstaller removed itself")
+    check(os.path.exists(unix_path(START_MENU_LINK)), "the Start menu entry was removed")
+    check(registry_value("DisplayName") == "Vantorix Ostrelo Pro",
+          "the Apps & features entry was removed")
+    close_app(app)
+    os.remove(other)
+    check(uninstall_in_place(work, folder) == 0, "the second uninstall failed")
+    check(not installed_files(folder), "the second uninstall left files")
+
+
+def windows_processes():
+    """(name, pid, parent pid) of every Windows process in the prefix, from Wine's wmic."""
+    out = subprocess.run(wine("wmic", "process", "get", "name,processid,parentprocessid"),
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=wine_env(),
+                         timeout=60).stdout
+    text = out.decode("utf-16" if out[:2] in (b"\xff\xfe", b"\xfe\xff") else "utf-8", "replace")
+    lines = [line.split() for line in text.splitlines() if line.strip()]
+    header = [h.lower() for h in lines[0]]
+    rows = []
+    for cells in lines[1:]:
+        row = dict(zip(header, cells))
+        rows.append((row["name"], int(row["processid"]), int(row["parentprocessid"])))
+    return rows
+
+
+def case_installer_finish(work):
+    """The interactive installer: Next, Install, then Concluir with "Executar" ticked starts the
+    program, and not as a child of the installer (which runs elevated on Windows): Explorer
+    starts it, with the rights of the signed-in user."""
+    folder = r"C:\Program Files\Vantorix Ostrelo Pro"
+    if os.path.exists(unix_path(folder + r"\uninstall.exe")):
+        uninstall_in_place(work, folder)
+    setup = subprocess.Popen(wine(ARGS.setup), env=wine_env())
+    RUNNING.append(setup)
+    title = "Instalação do Vantorix Ostrelo Pro 3.0"
+    window = wait_until(lambda: next((w for w in x_windows(title) if x_state(w)[0]), None), 60,
+                        "the installer's window")
+    setup_name = os.path.basename(ARGS.setup).lower()
+    setup_pid = wait_until(lambda: next((pid for name, pid, _ in windows_processes()
+                                         if name.lower() == setup_name), None), 30,
+                           "the installer in the process list")
+    xdo("windowactivate", "--sync", window)
+    xdo("key", "Return")  # the welcome page's Próximo
+    time.sleep(1.0)
+    xdo("windowactivate", "--sync", window)
+    xdo("key", "Return")  # the folder page's Instalar
+    wait_until(lambda: os.path.exists(unix_path(START_MENU_LINK)), 60, "the files to be installed")
+    time.sleep(2.0)  # the finish page follows on its own
+    xdo("windowactivate", "--sync", window)
+    xdo("key", "Return")  # Concluir, "Executar" ticked
+    wait_until(lambda: setup.poll() is not None, 30, "the installer to close")
+    check(setup.returncode == 0, f"the installer exited with {setup.returncode}")
+    main = wait_until(lambda: x_windows(MAIN_TITLE), 60, "the program started by the finish page")
+    program = [(pid, parent) for name, pid, parent in windows_processes()
+               if name.lower() == "vantorix-ostrelo.exe"]
+    check(len(program) == 1, f"{len(program)} copies of the program run")
+    check(program[0][1] != setup_pid,
+          f"the program was started by the installer itself (parent {setup_pid})")
+    xdo("windowactivate", "--sync", main[0])
+    xdo("key", "alt+F4")
+    wait_until(lambda: not x_windows(MAIN_TITLE), 20, "the program to exit")
+    check(uninstall_in_place(work, folder) == 0, "the uninstall failed")
+
+
+def titled(title):
+    """The X windows whose title is this one, give or take the trailing space NSIS's wizard
+    caption has."""
+    out = run("xdotool", "search", "--name", f"^{re.escape(title)} ?$", check_rc=False)
+    return [int(w) for w in out.split()]
+
+
+def shown_window(title, timeout, what):
+    return wait_until(lambda: next((w for w in titled(title) if x_state(w)[0]), None), timeout,
+                      what)
+
+
+def case_installer_box(work):
+    """Interactive, with the program running: the installer and the uninstaller show their
+    Retry/Cancel box; Cancel leaves with exit code 2 and nothing changed; closing the program and
+    Retry lets the uninstall go on to the end."""
+    folder = r"C:\Program Files\Vantorix Ostrelo Pro"
+    if os.path.exists(unix_path(folder + r"\uninstall.exe")):
+        uninstall_in_place(work, folder)
+    check(install_silently() == 0, "the silent install failed")
+    before = installed_files(folder)
+    app = start_installed(work, folder)
+
+    setup = subprocess.Popen(wine(ARGS.setup), env=wine_env())
+    RUNNING.append(setup)
+    box = shown_window("Instalação do Vantorix Ostrelo Pro 3.0", 60, "the installer's box")
+    xdo("windowactivate", "--sync", box)
+    xdo("key", "Escape")  # Cancelar
+    wait_until(lambda: setup.poll() is not None, 30, "the installer to leave after Cancelar")
+    check(setup.returncode == 2, f"the cancelled installer exited with {setup.returncode}")
+    check(installed_files(folder) == before, "the cancelled installer changed files")
+
+    copy = os.path.join(work, "uninstall-copy.exe")
+    shutil.copy(unix_path(folder + r"\uninstall.exe"), copy)
+    title = "Desinstalação do Vantorix Ostrelo Pro 3.0"
+    for answer in ("Escape", "Return"):  # Cancelar, then Tentar novamente
+        uninstaller = subprocess.Popen(wine(copy, *windows_args(f"_?={folder}")), env=wine_env())
+        RUNNING.append(uninstaller)
+        box = shown_window(title, 60, "the uninstaller's box")
+        if answer == "Escape":
+            xdo("windowactivate", "--sync", box)
+            xdo("key", "Escape")
+            wait_until(lambda: uninstaller.poll() is not None, 30, "the uninstaller to leave")
+            check(uninstaller.returncode == 2,
+                  f"the cancelled uninstaller exited with {uninstaller.returncode}")
+            check(installed_files(folder) == before, "the cancelled uninstaller changed files")
+            check(registry_value("DisplayName") == "Vantorix Ostrelo Pro",
+                  "the cancelled uninstaller removed the registration")
+            continue
+        close_app(app)
+        xdo("windowactivate", "--sync", box)
+        xdo("key", "Return")
+        # The box closes and the wizard's confirmation page opens under the same title.
+        wait_until(lambda: box not in titled(title), 20, "the box to close after Retry")
+        page = shown_window(title, 30, "the uninstaller's confirmation page")
+        time.sleep(1.0)
+        xdo("windowactivate", "--sync", page)
+        xdo("key", "Return")  # Desinstalar
+        wait_until(lambda: not installed_files(folder), 60, "the uninstall after Retry")
+        time.sleep(1.0)
+        xdo("windowactivate", "--sync", page)
+        xdo("key", "Return")  # Fechar
+        wait_until(lambda: uninstaller.poll() is not None, 30, "the uninstaller to close")
+        check(uninstaller.returncode == 0, f"the uninstall exited with {uninstaller.returncode}")
+        check(registry_value("DisplayName") is None, "the Apps & features entry is left behind")
 
 
 def window_rect(wid):
@@ -637,7 +1039,10 @@ def case_shots(work):
 
 
 CASES = {"program": case_program, "flood": case_flood, "save_dialog": case_save_dialog,
-         "second_copy": case_second_copy, "installer": case_installer, "shots": case_shots}
+         "second_copy": case_second_copy, "installer": case_installer,
+         "installer_running": case_installer_running, "installer_in_use": case_installer_in_use,
+         "installer_finish": case_installer_finish, "installer_box": case_installer_box,
+         "manifest": case_manifest, "shots": case_shots}
 
 
 def main():

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QStandardPaths>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -61,6 +63,44 @@ TEST_F(Documents, SaveAsWritesTheFileAndTheHeaderLosesItsDot) {
             "{\n  \"app\": \"Vantorix Ostrelo Pro\",\n  \"version\": \"3.0\",\n  \"events\": [", 0),
         0u);
     EXPECT_NE(text.find("\"key\": \"ç\""), std::string::npos);
+}
+
+// Started from the Start menu, the working folder is wherever the shortcut says (once the install
+// folder, where a user cannot write): the first dialog starts in the user's Documents, the next
+// ones where the last file was opened or saved.
+TEST_F(Documents, DialogsStartInDocumentsThenWhereTheLastFileWas) {
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty() || !QDir(documents).exists()) documents = QDir::homePath();
+    ASSERT_NE(QDir(documents).absolutePath(), QDir::currentPath()) << "run the test elsewhere";
+    const auto opened = h.file("abertos/um.json");
+    const auto saved = h.file("salvos/dois.json");
+    std::filesystem::create_directories(opened.parent_path());
+    std::filesystem::create_directories(saved.parent_path());
+    write_text(opened, R"({"events": [{"type": "mouse_move", "time": 0.5, "x": 1, "y": 2}]})");
+
+    h.prompts->open_answers = {std::nullopt, qpath(opened)};
+    app->load_macro();  // cancelled: still nothing opened
+    app->load_macro();
+    ASSERT_TRUE(h.wait_files());
+    h.prompts->save_answers = {qpath(saved)};
+    app->save_macro_as();
+    ASSERT_TRUE(h.wait_files());
+    ASSERT_EQ(app->current_file(), saved);
+    app->load_macro();
+    app->save_macro_as();
+
+    auto same_form = [](const QString& dir) {
+        return QDir::cleanPath(QDir::fromNativeSeparators(dir));
+    };
+    std::vector<QString> dirs;
+    for (const auto& call : h.prompts->calls)
+        if (call.kind == Kind::OpenPath || call.kind == Kind::SavePath)
+            dirs.push_back(same_form(call.dir));
+    const QString first = same_form(documents);
+    const QString after_open = same_form(qpath(opened.parent_path()));
+    const QString after_save = same_form(qpath(saved.parent_path()));
+    const std::vector<QString> expected{first, first, after_open, after_save, after_save};
+    EXPECT_EQ(dirs, expected);
 }
 
 TEST_F(Documents, SaveOfAnEmptyTimelineSaysThereIsNothingToSave) {

@@ -59,6 +59,7 @@ protected:
                 }
             });
             boxes.start(100);
+            opened_in = dialog->directory().absolutePath();
             dialog->setDirectory(dir.path());
             act(dialog);
             if (dialog->isVisible()) dialog->reject();
@@ -91,6 +92,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    QString opened_in;  // the folder the dialog showed first
     vo::QtPrompts prompts{vo::QtPrompts::FileDialogs::Qt};
 };
 
@@ -106,7 +108,7 @@ TEST_F(FileDialogs, AllFilesListsEveryFileAndOpensOneWithoutADot) {
         name->setText("LEIAME");
         QTest::keyClick(name, Qt::Key_Return);
     });
-    const auto chosen = prompts.open_path(nullptr, "Abrir macro", kFilters);
+    const auto chosen = prompts.open_path(nullptr, "Abrir macro", QString(), kFilters);
 
     EXPECT_EQ(as_macros, QStringList{"macro.json"});
     EXPECT_EQ(filter_label, "Todos os arquivos (*.*)");  // the label as given
@@ -122,7 +124,7 @@ TEST_F(FileDialogs, SavingAddsTheDefaultExtension) {
         QTest::keyClick(name, Qt::Key_Return);
     });
     const auto chosen =
-        prompts.save_path(nullptr, "Salvar macro", "Vantorix Macro (*.json)", "json");
+        prompts.save_path(nullptr, "Salvar macro", QString(), "Vantorix Macro (*.json)", "json");
     ASSERT_TRUE(chosen);
     EXPECT_EQ(*chosen, dir.filePath("minha macro.json"));
 }
@@ -172,7 +174,7 @@ TEST_F(FileDialogs, TheDetailViewReadsInPortugueseWithItsColumnsWhole) {
         if (!QTest::qWaitFor(read, 5000)) read();
         dialog->reject();
     });
-    prompts.open_path(nullptr, "Abrir macro", kFilters);
+    prompts.open_path(nullptr, "Abrir macro", QString(), kFilters);
 
     ASSERT_EQ(names, (QStringList{"Documentos", "macro.json"}));
     // Qt names a folder the way the system's file manager does: "File Folder" on Windows.
@@ -198,8 +200,22 @@ TEST_F(FileDialogs, ThePlatformChoiceIsQtsDialogWhereThereIsNoOther) {
         dialog->reject();
     });
     vo::QtPrompts platform;
-    EXPECT_FALSE(platform.open_path(nullptr, "Abrir macro", kFilters));
+    EXPECT_FALSE(platform.open_path(nullptr, "Abrir macro", QString(), kFilters));
     EXPECT_TRUE(qt_dialog);
+}
+
+// Last: under Wine, a dialog started in a given folder changes the type names the detail-view
+// test above reads in the dialogs after it.
+TEST_F(FileDialogs, BothDialogsStartInTheFolderTheyAreGiven) {
+    const QString start = QDir(dir.path()).absoluteFilePath(QStringLiteral("início"));
+    ASSERT_TRUE(QDir().mkpath(start));
+    when_shown([](QFileDialog* dialog) { dialog->reject(); });
+    prompts.open_path(nullptr, "Abrir macro", start, kFilters);
+    EXPECT_EQ(opened_in, start);
+    opened_in.clear();
+    when_shown([](QFileDialog* dialog) { dialog->reject(); });
+    prompts.save_path(nullptr, "Salvar macro", start, "Vantorix Macro (*.json)", "json");
+    EXPECT_EQ(opened_in, start);
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ DialogTexts save_dialog_texts() {
         dialog->reject();
     });
     vo::QtPrompts prompts{vo::QtPrompts::FileDialogs::Qt};
-    prompts.save_path(nullptr, "Salvar macro", "Vantorix Macro (*.json)", "json");
+    prompts.save_path(nullptr, "Salvar macro", QString(), "Vantorix Macro (*.json)", "json");
     return texts;
 }
 

@@ -21,10 +21,11 @@ public:
     }
     void info(QWidget*, const QString&, const QString&) override {}
     void error(QWidget*, const QString&, const QString&) override {}
-    std::optional<QString> open_path(QWidget*, const QString&, const QString&) override {
+    std::optional<QString> open_path(QWidget*, const QString&, const QString&,
+                                     const QString&) override {
         return {};
     }
-    std::optional<QString> save_path(QWidget*, const QString&, const QString&,
+    std::optional<QString> save_path(QWidget*, const QString&, const QString&, const QString&,
                                      const QString&) override {
         return {};
     }

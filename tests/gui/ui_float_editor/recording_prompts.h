@@ -30,10 +30,11 @@ public:
     void error(QWidget* parent, const QString& title, const QString& text) override {
         boxes.push_back({QStringLiteral("error"), title, text, parent});
     }
-    std::optional<QString> open_path(QWidget*, const QString&, const QString&) override {
+    std::optional<QString> open_path(QWidget*, const QString&, const QString&,
+                                     const QString&) override {
         return std::nullopt;
     }
-    std::optional<QString> save_path(QWidget*, const QString&, const QString&,
+    std::optional<QString> save_path(QWidget*, const QString&, const QString&, const QString&,
                                      const QString&) override {
         return std::nullopt;
     }
