@@ -502,6 +502,20 @@ TEST_F(DocumentKeys, InATextFieldCtrlZAndCtrlAActOnTheField) {
 
 // --- Undo after the document was replaced -------------------------------------------------------
 
+// Records two clicks over the macro ("Substituir macro?" answered Sim); `during` runs while the
+// recording is on.
+void record_two_clicks(DocumentKeys& t, void (*during)(DocumentKeys&) = nullptr) {
+    t.h.prompts->yes_no_answers.push_back(true);
+    t.app->_start_recording();
+    ASSERT_TRUE(t.app->is_recording());
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(t.h.recording_mouse()->emit_click(50 + i, 60, "left", i == 0,
+                                                      vo::testing::Clock::now()));
+    if (during) during(t);
+    t.app->_stop_recording();
+    ASSERT_EQ(t.app->events.size(), 2u);
+}
+
 struct Replacement {
     const char* name;
     void (*replace)(DocumentKeys&);
@@ -569,24 +583,17 @@ INSTANTIATE_TEST_SUITE_P(
                                       t.press(Qt::CTRL | Qt::Key_N);
                                       ASSERT_EQ(t.app->events.size(), 0u);
                                   }},
-                      Replacement{
-                          "recording",
-                          [](DocumentKeys& t) {
-                              t.h.prompts->yes_no_answers.push_back(true);  // "Substituir macro?"
-                              t.app->_start_recording();
-                              ASSERT_TRUE(t.app->is_recording());
-                              for (int i = 0; i < 2; ++i)
-                                  ASSERT_TRUE(t.h.recording_mouse()->emit_click(
-                                      50 + i, 60, "left", i == 0, vo::testing::Clock::now()));
-                              // Undo and redo from any path do nothing while it runs.
-                              const auto recorded = t.records();
-                              t.app->undo();
-                              t.app->redo();
-                              EXPECT_EQ(t.records(), recorded);
-                              EXPECT_TRUE(t.app->is_recording());
-                              t.app->_stop_recording();
-                              ASSERT_EQ(t.app->events.size(), 2u);
-                          }}),
+                      Replacement{"recording",
+                                  [](DocumentKeys& t) {
+                                      record_two_clicks(t, [](DocumentKeys& t) {
+                                          // Undo and redo from any path do nothing while it runs.
+                                          const auto recorded = t.records();
+                                          t.app->undo();
+                                          t.app->redo();
+                                          EXPECT_EQ(t.records(), recorded);
+                                          EXPECT_TRUE(t.app->is_recording());
+                                      });
+                                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A failed save keeps the macro dirty and the status line says so. A failed "Salvar como…" still
@@ -700,19 +707,8 @@ INSTANTIATE_TEST_SUITE_P(
                                      t.app->content->btn_clear->click();
                                  },
                                  "Timeline limpa."},
-                      StatusCase{
-                          "recording",
-                          [](DocumentKeys& t) {
-                              t.h.prompts->yes_no_answers.push_back(true);  // "Substituir macro?"
-                              t.app->_start_recording();
-                              ASSERT_TRUE(t.app->is_recording());
-                              for (int i = 0; i < 2; ++i)
-                                  ASSERT_TRUE(t.h.recording_mouse()->emit_click(
-                                      50 + i, 60, "left", i == 0, vo::testing::Clock::now()));
-                              t.app->_stop_recording();
-                              ASSERT_EQ(t.app->events.size(), 2u);
-                          },
-                          "Gravação concluída — 2 eventos."},
+                      StatusCase{"recording", [](DocumentKeys& t) { record_two_clicks(t); },
+                                 "Gravação concluída — 2 eventos."},
                       StatusCase{"open",
                                  [](DocumentKeys& t) {
                                      t.write_file("outro.json", 2);
