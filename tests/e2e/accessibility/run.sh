@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # run.sh PROGRAM [KEYS...]: starts PROGRAM on a private Xvfb with its own D-Bus session and
 # accessibility bus, presses KEYS with xdotool (to open a window, say), then lists the controls
-# without a name (unnamed_controls.py). Exits with that script's status.
+# without a name (unnamed_controls.py, or the script VO_A11Y_CHECK names). Exits with that
+# script's status.
 set -u
 program=$1; shift
 here=$(cd "$(dirname "$0")" && pwd)
@@ -21,5 +22,5 @@ exec dbus-run-session -- bash -c '
   /usr/bin/python3 "$here/unnamed_controls.py" "$(basename "$program")" 30 >/dev/null 2>&1 || true
   sleep 4  # the main window is revealed 3 s after start
   for k in "$@"; do xdotool key "$k"; sleep 0.7; done
-  /usr/bin/python3 "$here/unnamed_controls.py" "$(basename "$program")" 30
+  /usr/bin/python3 "$here/${VO_A11Y_CHECK:-unnamed_controls.py}" "$(basename "$program")" 30
 ' bash "$program" "$here" "$@"
