@@ -21,7 +21,7 @@ constexpr int kLendingChange = 4;
 }  // namespace
 
 KeyLookup::KeyLookup(const std::string& display_name, bool exact)
-    : connection_(display_name), exact_(exact) {
+    : connection_(display_name), exact_(exact), xkb_base_(xkb_event_base(connection_.get())) {
     watch_keymap(connection_.get());
     read_modifiers();
     read_unmapped();
@@ -84,11 +84,10 @@ void KeyLookup::refresh(bool sync) {
     // guarantees its MappingNotify is queued here before we look the key up.
     Display* dpy = connection_.get();
     if (sync) XSync(dpy, False);
-    const int xkb_base = xkb_event_base(dpy);
-    const bool changed = apply_keymap_changes(dpy, [this, xkb_base](const XEvent& event) {
+    const bool changed = apply_keymap_changes(dpy, [this](const XEvent& event) {
         if (event.type == MappingNotify && event.xmapping.request == MappingKeyboard) {
             note_change(static_cast<unsigned>(event.xmapping.first_keycode), event.xmapping.count);
-        } else if (xkb_base >= 0 && event.type == xkb_base) {
+        } else if (xkb_base_ >= 0 && event.type == xkb_base_) {
             const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
             if (xkb.any.xkb_type == XkbNewKeyboardNotify)
                 read_unmapped();

@@ -18,7 +18,7 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
-from unnamed_controls import find_app  # noqa: E402
+from unnamed_controls import app_from_args  # noqa: E402
 
 MAX_STOPS = 60
 
@@ -83,11 +83,8 @@ def check_round(app, where):
 
 
 def main():
-    name = sys.argv[1]
-    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20.0
-    app = find_app(name, seconds)
+    app = app_from_args()
     if app is None:
-        print(f"{name} did not appear on the accessibility bus", file=sys.stderr)
         return 2
     time.sleep(1.0)
     problems, empty = check_round(app, "main window")

@@ -51,12 +51,20 @@ def walk(node, path, out):
             walk(child, f"{path}/{node.get_role_name()}", out)
 
 
-def main():
+def app_from_args():
+    """The program named on the command line (PROGRAM_NAME [SECONDS]), or None when it did not
+    appear on the bus in time."""
     name = sys.argv[1]
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20.0
     app = find_app(name, seconds)
     if app is None:
         print(f"{name} did not appear on the accessibility bus", file=sys.stderr)
+    return app
+
+
+def main():
+    app = app_from_args()
+    if app is None:
         return 2
     unnamed = []
     walk(app, "", unnamed)
