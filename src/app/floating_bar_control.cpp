@@ -22,8 +22,12 @@ void FloatingBarControl::_show_floating(const QString& mode) {
     const bool play = mode == QStringLiteral("play");
     auto* bar = new FloatingBar(play ? FloatingBar::Mode::Play : FloatingBar::Mode::Record,
                                 float_size, where, owner_);
-    QObject::connect(bar, &FloatingBar::pauseClicked, owner_, [this] { callbacks_.pause(); });
-    QObject::connect(bar, &FloatingBar::stopClicked, owner_, [this] { callbacks_.stop(); });
+    QObject::connect(bar, &FloatingBar::pauseClicked, owner_, [this] {
+        if (callbacks_.pause) callbacks_.pause();
+    });
+    QObject::connect(bar, &FloatingBar::stopClicked, owner_, [this] {
+        if (callbacks_.stop) callbacks_.stop();
+    });
     QObject::connect(bar, &FloatingBar::moved, owner_,
                      [this](QPoint p) { float_pos = std::make_pair(p.x(), p.y()); });
     floating_ = bar;

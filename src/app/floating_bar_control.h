@@ -15,7 +15,7 @@ class QWidget;
 namespace vo {
 
 // The floating bar's life around recordings and playbacks: made afresh for each, where the
-// last one was left, in the chosen size; its buttons go to the window's callbacks.
+// last one was left, in the chosen size; its buttons go to the callbacks it is given.
 class FloatingBarControl {
 public:
     struct Callbacks {
@@ -23,8 +23,11 @@ public:
         std::function<void()> stop;
     };
 
-    FloatingBarControl(QWidget* owner, Callbacks callbacks);
+    explicit FloatingBarControl(QWidget* owner, Callbacks callbacks = {});
     ~FloatingBarControl();
+
+    // Where the buttons of the bars made from now on go.
+    void set_callbacks(Callbacks callbacks) { callbacks_ = std::move(callbacks); }
 
     // mode: "record" or "play".
     void _show_floating(const QString& mode);

@@ -40,8 +40,8 @@ TEST(Settings, FirstStartShowsTheDefaults) {
     EXPECT_TRUE(app.opt_record_scroll.get());
     EXPECT_FALSE(app.opt_record_move.get());
     EXPECT_TRUE(app.opt_ignore_hotkeys.get());
-    EXPECT_FALSE(app.float_bar.float_pos);
-    EXPECT_EQ(app.float_bar.float_size, "medium");
+    EXPECT_FALSE(app.float_bar().float_pos);
+    EXPECT_EQ(app.float_bar().float_size, "medium");
 }
 
 TEST(Settings, ABadSpeedKeepsTheThreeBooleansAndDefaultsTheRest) {
@@ -57,8 +57,8 @@ TEST(Settings, ABadSpeedKeepsTheThreeBooleansAndDefaultsTheRest) {
     EXPECT_EQ(app.opt_speed.read_real(), 1.0);
     EXPECT_EQ(app.opt_loop_delay.read_real(), 0.5);
     EXPECT_EQ(app.opt_loops.read_int(), 1);
-    EXPECT_EQ(app.float_bar.float_size, "medium");
-    EXPECT_FALSE(app.float_bar.float_pos);
+    EXPECT_EQ(app.float_bar().float_size, "medium");
+    EXPECT_FALSE(app.float_bar().float_pos);
 }
 
 TEST(Settings, BarSizeAndPositionAreRead) {
@@ -67,8 +67,8 @@ TEST(Settings, BarSizeAndPositionAreRead) {
                R"({"speed": 2.5, "float_size": "large", "float_x": 100.7, "float_y": -20})");
     MacroApp& app = started(h);
     EXPECT_EQ(app.opt_speed.read_real(), 2.5);
-    EXPECT_EQ(app.float_bar.float_size, "large");
-    EXPECT_EQ(app.float_bar.float_pos, std::make_pair(100, -20));
+    EXPECT_EQ(app.float_bar().float_size, "large");
+    EXPECT_EQ(app.float_bar().float_pos, std::make_pair(100, -20));
 }
 
 TEST(Settings, ACloseBeforeTheSettingsWereReadLeavesTheFileAlone) {
@@ -103,8 +103,8 @@ TEST(Settings, CloseWritesTheOptionsAndTheNextStartReadsThem) {
         app.opt_speed.set_text("2.5");
         app.opt_loops.set_text("3");
         app.opt_record_move.set(true);
-        app.float_bar.float_size = "small";
-        app.float_bar.float_pos = std::make_pair(40, 60);
+        app.float_bar().float_size = "small";
+        app.float_bar().float_pos = std::make_pair(40, 60);
         close_and_wait(h);
     }
     const std::string text = read_text(h.file(".vantorix_ostrelo.json"));
@@ -115,8 +115,8 @@ TEST(Settings, CloseWritesTheOptionsAndTheNextStartReadsThem) {
     EXPECT_EQ(again.opt_speed.read_real(), 2.5);
     EXPECT_EQ(again.opt_loops.read_int(), 3);
     EXPECT_TRUE(again.opt_record_move.get());
-    EXPECT_EQ(again.float_bar.float_size, "small");
-    EXPECT_EQ(again.float_bar.float_pos, std::make_pair(40, 60));
+    EXPECT_EQ(again.float_bar().float_size, "small");
+    EXPECT_EQ(again.float_bar().float_pos, std::make_pair(40, 60));
 }
 
 TEST(Settings, ANonNumberInRepetitionsAtCloseWritesNothing) {
