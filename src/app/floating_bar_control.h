@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -47,6 +48,8 @@ private:
     QWidget* owner_;
     Callbacks callbacks_;
     QPointer<ui::FloatingBar> floating_;
+    // Where the bar was put when its saved position lay off the screens.
+    std::optional<QPoint> fitted_to_;
 };
 
 }  // namespace vo

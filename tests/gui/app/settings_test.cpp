@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollArea>
 
 #include "app_harness.h"
@@ -192,6 +194,39 @@ TEST(Settings, EndlessPassesAreOffAtEveryStart) {
     EXPECT_EQ(read_text(h.file(".vantorix_ostrelo.json")).find("infinite"), std::string::npos);
     MacroApp& again = started(h);
     EXPECT_FALSE(again.opt_infinite_loop.get());
+}
+
+// A bar saved on a monitor that is gone opens on the screen, whole; the saved place stays in
+// the file until the bar is dragged.
+TEST(Settings, ABarSavedOffTheScreenOpensOnIt) {
+    AppHarness h;
+    write_text(h.file(".vantorix_ostrelo.json"), R"({"float_x": 2500, "float_y": 300})");
+    {
+        MacroApp& app = started(h);
+        ASSERT_EQ(app.float_bar.float_pos, std::make_pair(2500, 300));
+        app._start_recording();
+        ASSERT_NE(app.floating(), nullptr);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(app.floating()->geometry()))
+            << app.floating()->x() << "," << app.floating()->y() << " " << app.floating()->width()
+            << "x" << app.floating()->height();
+        EXPECT_EQ(app.floating()->y(), 300);
+        app._stop_recording();
+        EXPECT_EQ(app.float_bar.float_pos, std::make_pair(2500, 300));
+        close_and_wait(h);
+    }
+    const std::string text = read_text(h.file(".vantorix_ostrelo.json"));
+    EXPECT_NE(text.find("\"float_x\": 2500"), std::string::npos) << text;
+
+    // Dragged, the bar's new place is what is kept.
+    MacroApp& app = started(h);
+    app._start_recording();
+    ASSERT_NE(app.floating(), nullptr);
+    app.floating()->move(700, 400);  // as a drag does
+    emit app.floating()->moved(QPoint(700, 400));
+    app._stop_recording();
+    EXPECT_EQ(app.float_bar.float_pos, std::make_pair(700, 400));
+    close_and_wait(h);
 }
 
 }  // namespace
