@@ -203,7 +203,7 @@ TEST(Settings, ABarSavedOffTheScreenOpensOnIt) {
     write_text(h.file(".vantorix_ostrelo.json"), R"({"float_x": 2500, "float_y": 300})");
     {
         MacroApp& app = started(h);
-        ASSERT_EQ(app.float_bar.float_pos, std::make_pair(2500, 300));
+        ASSERT_EQ(app.float_bar().float_pos, std::make_pair(2500, 300));
         app._start_recording();
         ASSERT_NE(app.floating(), nullptr);
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -212,7 +212,7 @@ TEST(Settings, ABarSavedOffTheScreenOpensOnIt) {
             << "x" << app.floating()->height();
         EXPECT_EQ(app.floating()->y(), 300);
         app._stop_recording();
-        EXPECT_EQ(app.float_bar.float_pos, std::make_pair(2500, 300));
+        EXPECT_EQ(app.float_bar().float_pos, std::make_pair(2500, 300));
         close_and_wait(h);
     }
     const std::string text = read_text(h.file(".vantorix_ostrelo.json"));
@@ -225,7 +225,7 @@ TEST(Settings, ABarSavedOffTheScreenOpensOnIt) {
     app.floating()->move(700, 400);  // as a drag does
     emit app.floating()->moved(QPoint(700, 400));
     app._stop_recording();
-    EXPECT_EQ(app.float_bar.float_pos, std::make_pair(700, 400));
+    EXPECT_EQ(app.float_bar().float_pos, std::make_pair(700, 400));
     close_and_wait(h);
 }
 
