@@ -3,7 +3,7 @@
 #include "storage/json_syntax.h"
 #include "storage/record_rules.h"
 #include "storage/sax_macro_reader.h"
-#include "storage/utf8.h"
+#include "model/utf8.h"
 #ifdef VO_HAVE_SIMDJSON
 #include "storage/simdjson_macro_reader.h"
 #endif
