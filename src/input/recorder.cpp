@@ -97,10 +97,8 @@ double Recorder::_elapsed(Clock::time_point when) const {
 
 void Recorder::_on_click(const platform::ClickEvent& event) {
     if (!is_recording_.load()) return;
-    std::string button = event.button;
-    if (button.starts_with("Button.")) button.erase(0, 7);
     timeline_.append_if(is_recording_, MacroEvent::click(_elapsed(event.when), event.x, event.y,
-                                                         std::move(button), event.pressed));
+                                                         event.button, event.pressed));
 }
 
 void Recorder::_on_scroll(const platform::ScrollEvent& event) {

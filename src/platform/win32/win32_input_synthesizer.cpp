@@ -222,11 +222,3 @@ bool Win32InputSynthesizer::character(const std::string& text, bool press) {
 }
 
 }  // namespace vo::platform::win32
-
-namespace vo::platform {
-
-std::unique_ptr<InputSynthesizer> create_input_synthesizer() {
-    return std::make_unique<win32::Win32InputSynthesizer>();
-}
-
-}  // namespace vo::platform

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <string>
 
-namespace vo::platform {
+#include "platform/x11/button_table.h"
+
+namespace vo::platform::x11 {
 
 EventDecoder::EventDecoder(const ListenerCallbacks& callbacks, KeyLookup* lookup,
                            ServerClock& clock, RecordedPosition* positions)
@@ -87,28 +89,7 @@ void EventDecoder::button(unsigned button, int x, int y, bool press, Clock::time
         return;
     }
     if (!callbacks_.on_click) return;
-    std::string name;
-    switch (button) {
-        case 1:
-            name = "left";
-            break;
-        case 2:
-            name = "middle";
-            break;
-        case 3:
-            name = "right";
-            break;
-        case 8:
-            name = "x1";
-            break;
-        case 9:
-            name = "x2";
-            break;
-        default:
-            name = "button" + std::to_string(button);
-            break;
-    }
-    callbacks_.on_click(ClickEvent{x, y, std::move(name), press, when});
+    callbacks_.on_click(ClickEvent{x, y, button_name(button, kButtonTable), press, when});
 }
 
-}  // namespace vo::platform
+}  // namespace vo::platform::x11

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
-namespace vo::platform {
+namespace vo::platform::x11 {
 namespace {
 
 bool contains(const RecordedPosition::Head& head, RecordedPosition::Point p) {
@@ -74,4 +74,4 @@ RecordedPosition::Point RecordedPosition::root(Point reported) {
     return distance(*now, reported) < distance(*now, *corrected) ? reported : *corrected;
 }
 
-}  // namespace vo::platform
+}  // namespace vo::platform::x11

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-namespace vo::platform {
+namespace vo::platform::x11 {
 
 // Turns the pointer positions of recorded events back into root window positions on a
 // Xinerama server. The X.Org server adds the offset of the head under the pointer to positions
@@ -45,4 +45,4 @@ private:
     Server server_ = Server::Unknown;
 };
 
-}  // namespace vo::platform
+}  // namespace vo::platform::x11

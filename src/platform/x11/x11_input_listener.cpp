@@ -10,7 +10,7 @@
 
 #include "platform/platform_error.h"
 
-namespace vo::platform {
+namespace vo::platform::x11 {
 namespace {
 
 using namespace std::chrono_literals;
@@ -196,4 +196,4 @@ void X11InputListener::release() {
     state_ = State::Idle;
 }
 
-}  // namespace vo::platform
+}  // namespace vo::platform::x11

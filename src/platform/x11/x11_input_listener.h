@@ -14,7 +14,7 @@
 #include "platform/x11/server_link.h"
 #include "platform/x11/x11_connection.h"
 
-namespace vo::platform {
+namespace vo::platform::x11 {
 
 // Listens through an XRecord context: a control connection creates and disables it, a data
 // connection blocks in XRecordEnableContext on the listener's thread.
@@ -59,4 +59,4 @@ private:
     State state_ = State::Idle;
 };
 
-}  // namespace vo::platform
+}  // namespace vo::platform::x11

@@ -31,7 +31,9 @@ TEST(TimelineModelTest, PassesTheModelTesterThroughRefreshes) {
     EXPECT_EQ(model.rowCount(), 0) << "rows change only at refresh()";
     model.refresh();
     EXPECT_EQ(model.rowCount(), 12);
-    timeline.erase({0, 5, 11});
+    timeline.edit([](EventList& list) {
+        for (int pos : {11, 5, 0}) list.erase(list.begin() + pos);
+    });
     model.refresh();
     EXPECT_EQ(model.rowCount(), 9);
     timeline.reset();
@@ -85,7 +87,7 @@ TEST(TimelineModelTest, KeepsShowingItsListUntilRefreshed) {
     EXPECT_EQ(model.rowCount(), 1);
 
     // The same list shrunk behind the model's back shows blank rows, never stale or bad ones.
-    timeline.erase({0});
+    timeline.edit([](EventList& list) { list.erase(list.begin()); });
     EXPECT_EQ(model.index(0, 3).data().toString(), "");
     EXPECT_EQ(model.index(0, 0).data().toString(), "1");
 }

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-namespace vo::platform {
+namespace vo::platform::x11 {
 namespace {
 
 using Point = RecordedPosition::Point;
@@ -103,4 +103,4 @@ TEST(RecordedPosition, LearnsTheServersWay) {
 }
 
 }  // namespace
-}  // namespace vo::platform
+}  // namespace vo::platform::x11

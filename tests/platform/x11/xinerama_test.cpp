@@ -22,7 +22,7 @@
 #include "platform/platform_error.h"
 #include "platform/x11/x11_connection.h"
 
-namespace vo::platform {
+namespace vo::platform::x11 {
 namespace {
 
 using namespace std::chrono_literals;
@@ -157,4 +157,4 @@ INSTANTIATE_TEST_SUITE_P(Servers, RootPositions,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vo::platform
+}  // namespace vo::platform::x11

@@ -86,7 +86,7 @@ TEST_F(RecorderTest, ListenersFollowTheOptionsAndEachRecordingGetsFreshOnes) {
 TEST_F(RecorderTest, RecordsEachKindWithRoundedTimesInMemberOrder) {
     timeline.append(MacroEvent::move(9.0, 1, 1));  // the previous macro is replaced
     start(true, true);
-    mouse().emit_click(10, 20, "Button.left", true, at(0.123456));
+    mouse().emit_click(10, 20, "left", true, at(0.123456));
     mouse().emit_click(10, 20, "right", false, at(0.2));
     mouse().emit_scroll(30, 40, 0, -1, at(1.00004));
     mouse().emit_move(50, 60, at(1.5));
