@@ -66,8 +66,7 @@ void FloatingBarControl::_update_floating_count(const QString& text) {
 }
 
 void FloatingBarControl::_on_float_size_change(const QString& label) {
-    const QString key = ui::Sidebar::float_size_key_for(label);
-    float_size = key.isEmpty() ? std::string("medium") : key.toStdString();
+    float_size = ui::Sidebar::float_size_key_for(label).toStdString();
     if (floating_) {
         const QString mode =
             floating_->has_pause_button() ? QStringLiteral("play") : QStringLiteral("record");

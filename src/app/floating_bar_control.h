@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "model/float_bar_size.h"
 #include "ui/floating_bar.h"
 
 class QWidget;
@@ -42,7 +43,7 @@ public:
 
     ui::FloatingBar* bar() const { return floating_; }
     std::optional<std::pair<int, int>> float_pos;
-    std::string float_size = "medium";
+    std::string float_size{float_bar_size_key(DEFAULT_FLOAT_BAR_SIZE)};
 
 private:
     QWidget* owner_;

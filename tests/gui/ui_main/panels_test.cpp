@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "document/macro_document.h"
+#include "model/float_bar_size.h"
 #include "ui/accent_check_box.h"
 #include "ui/app_links.h"
 #include "ui/content_area.h"
@@ -110,6 +111,26 @@ TEST(SidebarTest, SizeSelectorReportsOnlyUserChanges) {
     QTest::mouseClick(bar._float_size_seg->button("Pequeno"), Qt::LeftButton);
     ASSERT_EQ(spy.count(), 2);
     EXPECT_EQ(spy.at(1).at(0).toString(), "Pequeno");
+}
+
+// A segment per size of the table, left to right in its order, each naming its key.
+TEST(SidebarTest, TheSelectorHasASegmentForEachBarSize) {
+    Sidebar bar;
+    bar.show();
+    int previous_right = -1;
+    for (const FloatBarSizeName& size : FLOAT_BAR_SIZES) {
+        const QString label = QString::fromUtf8(size.label.data(), qsizetype(size.label.size()));
+        const QString key = QString::fromUtf8(size.key.data(), qsizetype(size.key.size()));
+        SCOPED_TRACE(key.toStdString());
+        QAbstractButton* segment = bar._float_size_seg->button(label);
+        ASSERT_NE(segment, nullptr);
+        EXPECT_GT(segment->x(), previous_right);
+        previous_right = segment->geometry().right();
+        EXPECT_EQ(Sidebar::float_size_key_for(label), key);
+        EXPECT_EQ(Sidebar::float_size_label_for(key), label);
+    }
+    EXPECT_EQ(bar._float_size_seg->findChildren<QAbstractButton*>().size(),
+              qsizetype(FLOAT_BAR_SIZES.size()));
 }
 
 TEST(SidebarTest, AboutBoxListsTheKeys) {
