@@ -40,8 +40,9 @@ std::string size_text(std::uint64_t bytes) {
 constexpr std::string_view kMember = "\n      \"";
 
 // What comes before each member's value in a compact record of each type ("{" + kMember +
-// "type\": ", then "," + kMember + "time\": ", ...), put together once: appended piece by piece
-// for every member they made the text a tenth slower to build.
+// "type\": \"mouse_move\"", the type being known, then "," + kMember + "time\": ", ...), put
+// together once: appended piece by piece for every member they made the text a tenth slower to
+// build.
 using Openings = std::array<std::vector<std::string>, std::size(kKnownEventTypes) + 1>;
 
 Openings make_openings() {
@@ -50,6 +51,10 @@ Openings make_openings() {
         for (const RecordMember& m : compact_layout(static_cast<EventType>(i))) {
             std::string opening(all[i].empty() ? "{" : ",");
             opening.append(kMember).append(m.name).append("\": ");
+            if (m.kind == MemberKind::Type)  // a name of the program's own, nothing to escape
+                opening.append("\"")
+                    .append(event_type_name(static_cast<EventType>(i)))
+                    .append("\"");
             all[i].push_back(std::move(opening));
         }
     }
@@ -65,8 +70,7 @@ void append_compact(std::string& out, JsonWriter& w, const MacroEvent& e) {
     for (std::size_t i = 0; i < layout.size(); ++i) {
         out.append(openings[i]);
         switch (layout[i].kind) {
-            case MemberKind::Type:  // a name of the program's own, nothing to escape
-                out.append("\"").append(event_type_name(e.type())).append("\"");
+            case MemberKind::Type:  // in the opening
                 break;
             case MemberKind::Real:
                 w.real(e.time());
