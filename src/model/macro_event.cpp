@@ -10,9 +10,6 @@
 namespace vo {
 namespace {
 
-constexpr std::string_view kTypeNames[] = {"mouse_click", "mouse_scroll", "mouse_move", "key_press",
-                                           "key_release"};
-
 bool fits_int32(const Json& v) {
     if (v.is_number_integer() && !v.is_number_unsigned()) {
         const auto i = v.get<std::int64_t>();
@@ -24,17 +21,6 @@ bool fits_int32(const Json& v) {
     return false;
 }
 
-constexpr std::string_view kClickLayout[] = {"type", "time", "x", "y", "button", "pressed"};
-constexpr std::string_view kScrollLayout[] = {"type", "time", "x", "y", "dx", "dy"};
-constexpr std::string_view kMoveLayout[] = {"type", "time", "x", "y"};
-constexpr std::string_view kKeyLayout[] = {"type", "time", "key"};
-constexpr std::string_view kHeadLayout[] = {"type", "time"};
-
-// The member names a compact record of this type has after "type" and "time", in order.
-std::span<const std::string_view> compact_members(EventType type) {
-    return compact_layout(type).subspan(2);
-}
-
 std::string json_text(const Json& v) {
     if (v.is_string()) return v.get<std::string>();
     if (auto digits = wide_integer_digits(v)) return *digits;
@@ -44,40 +30,12 @@ std::string json_text(const Json& v) {
 
 }  // namespace
 
-std::string_view event_type_name(EventType type) {
-    const auto i = static_cast<std::size_t>(type);
-    return i < std::size(kTypeNames) ? kTypeNames[i] : std::string_view{};
-}
-
-std::span<const std::string_view> compact_layout(EventType type) {
-    switch (type) {
-        case EventType::MouseClick:
-            return kClickLayout;
-        case EventType::MouseScroll:
-            return kScrollLayout;
-        case EventType::MouseMove:
-            return kMoveLayout;
-        case EventType::KeyPress:
-        case EventType::KeyRelease:
-            return kKeyLayout;
-        case EventType::Other:
-            break;
-    }
-    return kHeadLayout;
-}
-
-EventType event_type_from_name(std::string_view name) {
-    for (std::size_t i = 0; i < std::size(kTypeNames); ++i)
-        if (kTypeNames[i] == name) return static_cast<EventType>(i);
-    return EventType::Other;
-}
-
 MacroEvent MacroEvent::click(double time, int x, int y, std::string button, bool pressed) {
     MacroEvent e;
     e.type_ = EventType::MouseClick;
     e.time_ = time;
-    e.x_ = x;
-    e.y_ = y;
+    e.ints_[members::kX.slot] = x;
+    e.ints_[members::kY.slot] = y;
     e.text_ = std::move(button);
     e.pressed_ = pressed;
     return e;
@@ -87,10 +45,10 @@ MacroEvent MacroEvent::scroll(double time, int x, int y, int dx, int dy) {
     MacroEvent e;
     e.type_ = EventType::MouseScroll;
     e.time_ = time;
-    e.x_ = x;
-    e.y_ = y;
-    e.dx_ = dx;
-    e.dy_ = dy;
+    e.ints_[members::kX.slot] = x;
+    e.ints_[members::kY.slot] = y;
+    e.ints_[members::kDx.slot] = dx;
+    e.ints_[members::kDy.slot] = dy;
     return e;
 }
 
@@ -98,8 +56,8 @@ MacroEvent MacroEvent::move(double time, int x, int y) {
     MacroEvent e;
     e.type_ = EventType::MouseMove;
     e.time_ = time;
-    e.x_ = x;
-    e.y_ = y;
+    e.ints_[members::kX.slot] = x;
+    e.ints_[members::kY.slot] = y;
     return e;
 }
 
@@ -111,54 +69,48 @@ MacroEvent MacroEvent::key(EventType type, double time, std::string key) {
     return e;
 }
 
+bool MacroEvent::take(const RecordMember& member, const Json& v) {
+    switch (member.kind) {
+        case MemberKind::Type:
+            return v.is_string();  // the type was read from it already
+        case MemberKind::Real:
+            if (!v.is_number_float()) return false;
+            time_ = v.get<double>();
+            return true;
+        case MemberKind::Integer:
+            if (!fits_int32(v)) return false;
+            ints_[member.slot] = static_cast<std::int32_t>(v.get<std::int64_t>());
+            return true;
+        case MemberKind::Text:
+            if (!v.is_string()) return false;
+            text_ = v.get<std::string>();
+            return true;
+        case MemberKind::Truth:
+            if (!v.is_boolean()) return false;
+            pressed_ = v.get<bool>();
+            return true;
+    }
+    return false;
+}
+
 MacroEvent MacroEvent::from_json(Json object) {
     MacroEvent e;
     const auto type_it = object.find("type");
     if (type_it != object.end() && type_it->is_string())
         e.type_ = event_type_from_name(type_it->get_ref<const std::string&>());
 
-    // Compact only when the members are exactly: type, time (a real), then the type's own.
+    // Compact only when the members are exactly the type's compact layout, in order, each of its
+    // kind.
     bool compact = e.type_ != EventType::Other && object.is_object();
     if (compact) {
-        const auto names = compact_members(e.type_);
-        compact = object.size() == names.size() + 2;
+        const auto layout = compact_layout(e.type_);
+        compact = object.size() == layout.size();
         auto it = object.begin();
-        if (compact)
-            compact = it.key() == "type" && (++it).key() == "time" && it->is_number_float();
-        if (compact) {
-            e.time_ = it->get<double>();
-            for (std::string_view name : names) {
-                ++it;
-                const Json& v = *it;
-                if (it.key() != name) {
-                    compact = false;
-                } else if (name == "x" || name == "y" || name == "dx" || name == "dy") {
-                    if (!fits_int32(v)) {
-                        compact = false;
-                    } else {
-                        const auto i = static_cast<std::int32_t>(v.get<std::int64_t>());
-                        (name == "x"    ? e.x_
-                         : name == "y"  ? e.y_
-                         : name == "dx" ? e.dx_
-                                        : e.dy_) = i;
-                    }
-                } else if (name == "pressed") {
-                    if (!v.is_boolean())
-                        compact = false;
-                    else
-                        e.pressed_ = v.get<bool>();
-                } else {  // button, key
-                    if (!v.is_string())
-                        compact = false;
-                    else
-                        e.text_ = v.get<std::string>();
-                }
-                if (!compact) break;
-            }
-        }
+        for (std::size_t i = 0; compact && i < layout.size(); ++i, ++it)
+            compact = it.key() == layout[i].name && e.take(layout[i], *it);
     }
     if (!compact) {
-        e.x_ = e.y_ = e.dx_ = e.dy_ = 0;
+        e.ints_.fill(0);
         e.pressed_ = false;
         e.text_.clear();
         e.time_ = 0.0;
@@ -169,10 +121,7 @@ MacroEvent MacroEvent::from_json(Json object) {
 
 MacroEvent::MacroEvent(const MacroEvent& other)
     : time_(other.time_),
-      x_(other.x_),
-      y_(other.y_),
-      dx_(other.dx_),
-      dy_(other.dy_),
+      ints_(other.ints_),
       type_(other.type_),
       pressed_(other.pressed_),
       text_(other.text_),
@@ -186,31 +135,25 @@ MacroEvent& MacroEvent::operator=(const MacroEvent& other) {
 Json MacroEvent::to_json() const {
     if (full_) return *full_;
     Json j = Json::object();
-    j["type"] = std::string(event_type_name(type_));
-    j["time"] = time_;
-    switch (type_) {
-        case EventType::MouseClick:
-            j["x"] = x_;
-            j["y"] = y_;
-            j["button"] = text_;
-            j["pressed"] = pressed_;
-            break;
-        case EventType::MouseScroll:
-            j["x"] = x_;
-            j["y"] = y_;
-            j["dx"] = dx_;
-            j["dy"] = dy_;
-            break;
-        case EventType::MouseMove:
-            j["x"] = x_;
-            j["y"] = y_;
-            break;
-        case EventType::KeyPress:
-        case EventType::KeyRelease:
-            j["key"] = text_;
-            break;
-        case EventType::Other:
-            break;
+    for (const RecordMember& m : compact_layout(type_)) {
+        Json& v = j[std::string(m.name)];
+        switch (m.kind) {
+            case MemberKind::Type:
+                v = std::string(event_type_name(type_));
+                break;
+            case MemberKind::Real:
+                v = time_;
+                break;
+            case MemberKind::Integer:
+                v = ints_[m.slot];
+                break;
+            case MemberKind::Text:
+                v = text_;
+                break;
+            case MemberKind::Truth:
+                v = pressed_;
+                break;
+        }
     }
     return j;
 }
@@ -233,22 +176,22 @@ const Json* MacroEvent::find(std::string_view member) const {
     return it == full_->end() ? nullptr : &*it;
 }
 
+const RecordMember* MacroEvent::compact_member(std::string_view member) const {
+    for (const RecordMember& m : compact_layout(type_))
+        if (m.name == member) return &m;
+    return nullptr;
+}
+
 bool MacroEvent::has(std::string_view member) const {
     if (full_) return find(member) != nullptr;
-    if (member == "type" || member == "time") return true;
-    for (std::string_view name : compact_members(type_))
-        if (name == member) return true;
-    return false;
+    return compact_member(member) != nullptr;
 }
 
 std::optional<std::int64_t> MacroEvent::get_int(std::string_view member) const {
     if (!full_) {
-        if (!has(member)) return std::nullopt;
-        if (member == "x") return x_;
-        if (member == "y") return y_;
-        if (member == "dx") return dx_;
-        if (member == "dy") return dy_;
-        return std::nullopt;
+        const RecordMember* m = compact_member(member);
+        if (!m || m->kind != MemberKind::Integer) return std::nullopt;
+        return ints_[m->slot];
     }
     const Json* v = find(member);
     if (!v) return std::nullopt;
@@ -267,12 +210,25 @@ std::optional<std::int64_t> MacroEvent::get_int(std::string_view member) const {
     return std::nullopt;
 }
 
+std::optional<double> MacroEvent::get_real(std::string_view member) const {
+    if (!full_) {
+        const RecordMember* m = compact_member(member);
+        if (!m) return std::nullopt;
+        if (m->kind == MemberKind::Real) return time_;
+        if (m->kind == MemberKind::Integer) return ints_[m->slot];
+        return std::nullopt;
+    }
+    const Json* v = find(member);
+    if (!v || !v->is_number()) return std::nullopt;
+    return v->get<double>();
+}
+
 std::optional<std::string> MacroEvent::get_string(std::string_view member) const {
     if (!full_) {
-        if ((member == "button" && type_ == EventType::MouseClick) ||
-            (member == "key" && (type_ == EventType::KeyPress || type_ == EventType::KeyRelease)))
-            return text_;
-        if (member == "type") return type_name();
+        const RecordMember* m = compact_member(member);
+        if (!m) return std::nullopt;
+        if (m->kind == MemberKind::Text) return text_;
+        if (m->kind == MemberKind::Type) return type_name();
         return std::nullopt;
     }
     const Json* v = find(member);
@@ -282,10 +238,19 @@ std::optional<std::string> MacroEvent::get_string(std::string_view member) const
 
 std::optional<bool> MacroEvent::get_truth(std::string_view member) const {
     if (!full_) {
-        if (member == "pressed" && type_ == EventType::MouseClick) return pressed_;
-        if (!has(member)) return std::nullopt;
-        if (member == "time") return time_ != 0.0;
-        if (auto i = get_int(member)) return *i != 0;
+        const RecordMember* m = compact_member(member);
+        if (!m) return std::nullopt;
+        switch (m->kind) {
+            case MemberKind::Truth:
+                return pressed_;
+            case MemberKind::Real:
+                return time_ != 0.0;
+            case MemberKind::Integer:
+                return ints_[m->slot] != 0;
+            case MemberKind::Type:
+            case MemberKind::Text:
+                break;
+        }
         return !member_text(member).empty();
     }
     const Json* v = find(member);
@@ -299,12 +264,21 @@ std::optional<bool> MacroEvent::get_truth(std::string_view member) const {
 
 std::string MacroEvent::member_text(std::string_view member) const {
     if (!full_) {
-        if (!has(member)) return {};
-        if (member == "type") return type_name();
-        if (member == "time") return format_real(time_);
-        if (member == "pressed") return pressed_ ? "true" : "false";
-        if (member == "button" || member == "key") return text_;
-        return std::to_string(*get_int(member));
+        const RecordMember* m = compact_member(member);
+        if (!m) return {};
+        switch (m->kind) {
+            case MemberKind::Type:
+                return type_name();
+            case MemberKind::Real:
+                return format_real(time_);
+            case MemberKind::Integer:
+                return std::to_string(ints_[m->slot]);
+            case MemberKind::Text:
+                return text_;
+            case MemberKind::Truth:
+                return pressed_ ? "true" : "false";
+        }
+        return {};
     }
     const Json* v = find(member);
     return v ? json_text(*v) : std::string();

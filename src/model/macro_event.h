@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -9,27 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/record_member.h"
+
 namespace vo {
 
 using Json = nlohmann::ordered_json;
-
-enum class EventType : unsigned char {
-    MouseClick,
-    MouseScroll,
-    MouseMove,
-    KeyPress,
-    KeyRelease,
-    Other
-};
-
-// "mouse_click", "mouse_scroll", "mouse_move", "key_press", "key_release"; empty for Other.
-std::string_view event_type_name(EventType type);
-// Other for any text that is not one of the five.
-EventType event_type_from_name(std::string_view name);
-
-// The members a compact record of this type has, in their order: "type", "time", then the
-// type's own ("x", "y", "button", "pressed" for a click). Just "type" and "time" for Other.
-std::span<const std::string_view> compact_layout(EventType type);
 
 // One record of a macro: an ordered set of named members. A record with exactly its type's
 // members, in the usual order and with the usual value kinds, is held compactly; any other
@@ -63,29 +48,37 @@ public:
     bool has(std::string_view member) const;
     // An integer member (x, y, dx, dy); a real is truncated toward zero.
     std::optional<std::int64_t> get_int(std::string_view member) const;
+    // A numeric member as a real; nullopt when absent or not a number.
+    std::optional<double> get_real(std::string_view member) const;
     std::optional<std::string> get_string(std::string_view member) const;
     // A member's truth value: false, 0, "", null, [] and {} are false; absent gives nullopt.
     std::optional<bool> get_truth(std::string_view member) const;
     // A member's plain text for display: text as itself, other values as JSON; "" when absent.
     std::string member_text(std::string_view member) const;
 
-    // The compact form, for the fast writer. x/y/dx/dy/pressed/text are only meaningful when
-    // is_compact(); text() is the button of a click or the key of a key record.
+    // The compact form, for the fast writer: the values of compact_layout(type()) by their
+    // slots. Only meaningful when is_compact(); text() is the button of a click or the key of a
+    // key record.
     bool is_compact() const { return !full_; }
     const Json* full() const { return full_.get(); }
-    int x() const { return x_; }
-    int y() const { return y_; }
-    int dx() const { return dx_; }
-    int dy() const { return dy_; }
+    int integer(std::size_t slot) const { return ints_[slot]; }
+    int x() const { return ints_[members::kX.slot]; }
+    int y() const { return ints_[members::kY.slot]; }
+    int dx() const { return ints_[members::kDx.slot]; }
+    int dy() const { return ints_[members::kDy.slot]; }
     bool pressed() const { return pressed_; }
     const std::string& text() const { return text_; }
 
 private:
     MacroEvent() = default;
     const Json* find(std::string_view member) const;
+    // The member of a compact record's layout by that name; nullptr when it has none.
+    const RecordMember* compact_member(std::string_view member) const;
+    // Takes a member's value into the compact form; false when its kind does not fit.
+    bool take(const RecordMember& member, const Json& value);
 
     double time_ = 0.0;
-    std::int32_t x_ = 0, y_ = 0, dx_ = 0, dy_ = 0;
+    std::array<std::int32_t, kIntegerSlots> ints_{};
     EventType type_ = EventType::Other;
     bool pressed_ = false;
     std::string text_;

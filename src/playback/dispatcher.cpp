@@ -15,16 +15,13 @@ std::string effective_button(const std::string& name) {
     return is_known_button(name) ? name : "left";
 }
 
-int coordinate(const MacroEvent& record, std::string_view member) {
-    auto value = record.get_int(member);
-    if (!value) throw std::invalid_argument("missing or unusable coordinate");
+// An integer member clamped to 32 bits. One that loading does not require is 0 when absent;
+// anything else absent or unusable ends the record.
+int integer(const MacroEvent& record, const RecordMember& member) {
+    if (!member.required && !record.has(member.name)) return 0;
+    auto value = record.get_int(member.name);
+    if (!value) throw std::invalid_argument("missing or unusable integer");
     return static_cast<int>(std::clamp<std::int64_t>(*value, INT32_MIN, INT32_MAX));
-}
-
-// A scroll step count: 0 when absent, an error when present but not a number.
-int steps(const MacroEvent& record, std::string_view member) {
-    if (!record.has(member)) return 0;
-    return coordinate(record, member);
 }
 
 bool is_modifier(const Key& key) {
@@ -53,29 +50,30 @@ void Dispatcher::_dispatch(const MacroEvent& record) noexcept {
 }
 
 void Dispatcher::dispatch(const MacroEvent& record) {
+    using namespace members;
     switch (record.type()) {
         case EventType::MouseClick: {
-            const int x = coordinate(record, "x"), y = coordinate(record, "y");
-            auto button = record.get_string("button");
-            auto pressed = record.get_truth("pressed");
+            const int x = integer(record, kX), y = integer(record, kY);
+            auto button = record.get_string(kButton.name);
+            auto pressed = record.get_truth(kPressed.name);
             if (!button || !pressed) return;
             move_pointer(x, y);
             press_button(*button, *pressed);
             break;
         }
         case EventType::MouseScroll: {
-            const int x = coordinate(record, "x"), y = coordinate(record, "y");
-            const int dx = steps(record, "dx"), dy = steps(record, "dy");
+            const int x = integer(record, kX), y = integer(record, kY);
+            const int dx = integer(record, kDx), dy = integer(record, kDy);
             move_pointer(x, y);
             synth_.scroll(dx, dy);
             break;
         }
         case EventType::MouseMove:
-            move_pointer(coordinate(record, "x"), coordinate(record, "y"));
+            move_pointer(integer(record, kX), integer(record, kY));
             break;
         case EventType::KeyPress:
         case EventType::KeyRelease: {
-            auto key = record.get_string("key");
+            auto key = record.get_string(kKey.name);
             if (!key) return;
             _send_key(*key, record.type() == EventType::KeyPress);
             break;

@@ -1,9 +1,11 @@
 #include "storage/macro_file.h"
 
+#include <array>
 #include <limits>
 #include <new>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "model/app_info.h"
 #include "storage/atomic_file.h"
@@ -37,42 +39,52 @@ std::string size_text(std::uint64_t bytes) {
 // Record members sit three levels deep: document, "events", record.
 constexpr std::string_view kMember = "\n      \"";
 
-void append_int_member(std::string& out, JsonWriter& w, std::string_view name, int value) {
-    out.append(",").append(kMember).append(name).append("\": ");
-    w.integer(value);
+// What comes before each member's value in a compact record of each type ("{" + kMember +
+// "type\": \"mouse_move\"", the type being known, then "," + kMember + "time\": ", ...), put
+// together once: appended piece by piece for every member they made the text a tenth slower to
+// build.
+using Openings = std::array<std::vector<std::string>, std::size(kKnownEventTypes) + 1>;
+
+Openings make_openings() {
+    Openings all;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        for (const RecordMember& m : compact_layout(static_cast<EventType>(i))) {
+            std::string opening(all[i].empty() ? "{" : ",");
+            opening.append(kMember).append(m.name).append("\": ");
+            if (m.kind == MemberKind::Type)  // a name of the program's own, nothing to escape
+                opening.append("\"")
+                    .append(event_type_name(static_cast<EventType>(i)))
+                    .append("\"");
+            all[i].push_back(std::move(opening));
+        }
+    }
+    return all;
 }
+
+const Openings kOpenings = make_openings();
 
 // The compact records, written directly in the layout the generic writer would give them.
 void append_compact(std::string& out, JsonWriter& w, const MacroEvent& e) {
-    out.append("{").append(kMember).append("type\": \"").append(event_type_name(e.type()));
-    out.append("\",").append(kMember).append("time\": ");
-    w.real(e.time());
-    switch (e.type()) {
-        case EventType::MouseClick:
-            append_int_member(out, w, "x", e.x());
-            append_int_member(out, w, "y", e.y());
-            out.append(",").append(kMember).append("button\": ");
-            w.string(e.text());
-            out.append(",").append(kMember).append("pressed\": ");
-            w.boolean(e.pressed());
-            break;
-        case EventType::MouseScroll:
-            append_int_member(out, w, "x", e.x());
-            append_int_member(out, w, "y", e.y());
-            append_int_member(out, w, "dx", e.dx());
-            append_int_member(out, w, "dy", e.dy());
-            break;
-        case EventType::MouseMove:
-            append_int_member(out, w, "x", e.x());
-            append_int_member(out, w, "y", e.y());
-            break;
-        case EventType::KeyPress:
-        case EventType::KeyRelease:
-            out.append(",").append(kMember).append("key\": ");
-            w.string(e.text());
-            break;
-        case EventType::Other:
-            break;
+    const auto layout = compact_layout(e.type());
+    const std::vector<std::string>& openings = kOpenings[static_cast<std::size_t>(e.type())];
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        out.append(openings[i]);
+        switch (layout[i].kind) {
+            case MemberKind::Type:  // in the opening
+                break;
+            case MemberKind::Real:
+                w.real(e.time());
+                break;
+            case MemberKind::Integer:
+                w.integer(e.integer(layout[i].slot));
+                break;
+            case MemberKind::Text:
+                w.string(e.text());
+                break;
+            case MemberKind::Truth:
+                w.boolean(e.pressed());
+                break;
+        }
     }
     out.append("\n    }");
 }

@@ -1,7 +1,7 @@
 #include "storage/record_rules.h"
 
 #include <algorithm>
-#include <cmath>
+#include <array>
 
 #include "model/wide_integer.h"
 
@@ -13,9 +13,64 @@ MacroFileError missing(std::size_t number, std::string_view member) {
                           std::string(member) + "\".");
 }
 
-// The members the program reads, as opposed to those it only keeps.
-constexpr std::string_view kReadMembers[] = {"type",    "time", "x",  "y",  "button",
-                                             "pressed", "dx",   "dy", "key"};
+// Every type's members, each name once, in the order the types first have them: the members the
+// program reads, as opposed to those it only keeps.
+struct ReadMembers {
+    std::array<std::string_view, 32> names{};
+    std::size_t size = 0;
+};
+
+constexpr ReadMembers read_members() {
+    ReadMembers r;
+    for (EventType type : kKnownEventTypes) {
+        for (const RecordMember& m : record_members(type)) {
+            const auto end = r.names.begin() + static_cast<std::ptrdiff_t>(r.size);
+            if (std::find(r.names.begin(), end, m.name) == end) r.names.at(r.size++) = m.name;
+        }
+    }
+    return r;
+}
+
+constexpr ReadMembers kReadMembers = read_members();
+
+// The members a loaded record of a type must have, in the order they are checked.
+struct RequiredMembers {
+    std::array<const RecordMember*, 16> members{};
+    std::size_t size = 0;
+};
+
+constexpr RequiredMembers required_members(EventType type) {
+    RequiredMembers r;
+    for (const RecordMember& m : record_members(type))
+        if (m.required) r.members.at(r.size++) = &m;
+    std::sort(
+        r.members.begin(), r.members.begin() + static_cast<std::ptrdiff_t>(r.size),
+        [](const RecordMember* a, const RecordMember* b) { return a->required < b->required; });
+    return r;
+}
+
+constexpr std::array<RequiredMembers, std::size(kKnownEventTypes) + 1> kRequired = [] {
+    std::array<RequiredMembers, std::size(kKnownEventTypes) + 1> all;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = required_members(static_cast<EventType>(i));
+    return all;
+}();
+static_assert(static_cast<std::size_t>(EventType::Other) == std::size(kKnownEventTypes));
+
+// A compact record has every member loading requires (its real is a number), so only the full
+// ones need looking at.
+constexpr bool compact_records_pass() {
+    for (std::size_t i = 0; i < kRequired.size(); ++i) {
+        const auto layout = compact_layout(static_cast<EventType>(i));
+        for (std::size_t r = 0; r < kRequired[i].size; ++r)
+            if (std::find_if(layout.begin(), layout.end(), [&](const RecordMember& m) {
+                    return m.name == kRequired[i].members[r]->name;
+                }) == layout.end())
+                return false;
+    }
+    return true;
+}
+static_assert(compact_records_pass());
 
 }  // namespace
 
@@ -23,27 +78,20 @@ void check_record(const MacroEvent& event, std::size_t number) {
     // The readers keep an integer too wide for 64 bits as its digits; read as a real it would be
     // written back changed.
     if (const Json* full = event.full(); full && full->is_object())
-        for (std::string_view m : kReadMembers)
-            if (const auto it = full->find(m); it != full->end() && wide_integer_digits(*it))
-                throw MacroFileError("O campo \"" + std::string(m) + "\" do evento " +
-                                     std::to_string(number) + " é um número fora do intervalo.");
-    if (!event.has("time")) throw missing(number, "time");
-    if (std::isnan(event.time()))
-        throw MacroFileError("O campo \"time\" do evento " + std::to_string(number) +
-                             " não é um número.");
-    if (!event.has("type")) throw missing(number, "type");
-    switch (event.type()) {
-        case EventType::MouseClick:
-            for (std::string_view m : {"pressed", "button", "x", "y"})
-                if (!event.has(m)) throw missing(number, m);
-            break;
-        case EventType::MouseScroll:
-        case EventType::MouseMove:
-            for (std::string_view m : {"x", "y"})
-                if (!event.has(m)) throw missing(number, m);
-            break;
-        default:
-            break;
+        for (std::size_t i = 0; i < kReadMembers.size; ++i)
+            if (const auto it = full->find(kReadMembers.names[i]);
+                it != full->end() && wide_integer_digits(*it))
+                throw MacroFileError("O campo \"" + std::string(kReadMembers.names[i]) +
+                                     "\" do evento " + std::to_string(number) +
+                                     " é um número fora do intervalo.");
+    if (event.is_compact()) return;
+    const RequiredMembers& required = kRequired[static_cast<std::size_t>(event.type())];
+    for (std::size_t i = 0; i < required.size; ++i) {
+        const RecordMember& m = *required.members[i];
+        if (!event.has(m.name)) throw missing(number, m.name);
+        if (m.kind == MemberKind::Real && !event.get_real(m.name))
+            throw MacroFileError("O campo \"" + std::string(m.name) + "\" do evento " +
+                                 std::to_string(number) + " não é um número.");
     }
 }
 

@@ -43,17 +43,10 @@ std::string_view cause_of(simdjson::error_code e) {
 struct Pending {
     EventType type = EventType::Other;
     double time = 0.0;
-    std::int32_t ints[4] = {0, 0, 0, 0};  // x, y, dx, dy
+    std::int32_t ints[kIntegerSlots] = {};  // by their members' slots
     bool pressed = false;
     std::string_view text;
 };
-
-int int_slot(std::string_view name) {
-    if (name == "x") return 0;
-    if (name == "y") return 1;
-    if (name == "dx") return 2;
-    return 3;
-}
 
 // A JSON number token (trailing blanks allowed) by the standard library; values too small
 // become zero, too large ones nullopt.
@@ -109,12 +102,14 @@ struct CompactRecord {
     operator MacroEvent() const {
         switch (p.type) {
             case EventType::MouseClick:
-                return MacroEvent::click(p.time, p.ints[0], p.ints[1], std::string(p.text),
-                                         p.pressed);
+                return MacroEvent::click(p.time, p.ints[members::kX.slot], p.ints[members::kY.slot],
+                                         std::string(p.text), p.pressed);
             case EventType::MouseScroll:
-                return MacroEvent::scroll(p.time, p.ints[0], p.ints[1], p.ints[2], p.ints[3]);
+                return MacroEvent::scroll(p.time, p.ints[members::kX.slot],
+                                          p.ints[members::kY.slot], p.ints[members::kDx.slot],
+                                          p.ints[members::kDy.slot]);
             case EventType::MouseMove:
-                return MacroEvent::move(p.time, p.ints[0], p.ints[1]);
+                return MacroEvent::move(p.time, p.ints[members::kX.slot], p.ints[members::kY.slot]);
             default:
                 return MacroEvent::key(p.type, p.time, std::string(p.text));
         }
@@ -254,24 +249,24 @@ private:
         Pending p;
         std::optional<Json> full;
         std::size_t index = 0;
-        std::span<const std::string_view> names = compact_layout(EventType::Other);
+        std::span<const RecordMember> names = compact_layout(EventType::Other);
         for (auto field_result : obj) {
             check(field_result.error());
             od::field&& field = std::move(field_result).value_unsafe();
             std::string_view key;
             bool expected = false;  // the next member of the compact layout
             // The expected name written without escapes is known without unescaping it.
-            if (!full && index < names.size() && written_as(field.key(), names[index])) {
-                key = names[index];
+            if (!full && index < names.size() && written_as(field.key(), names[index].name)) {
+                key = names[index].name;
                 expected = true;
             } else {
                 check(field.unescaped_key().get(key));
-                expected = !full && index < names.size() && key == names[index];
+                expected = !full && index < names.size() && key == names[index].name;
             }
             od::value& v = field.value();
             if (!full) {
                 std::optional<Json> consumed;
-                if (expected && take_compact(key, v, p, consumed)) {
+                if (expected && take_compact(names[index], v, p, consumed)) {
                     ++index;
                     if (index == 1) names = compact_layout(p.type);
                     continue;
@@ -295,39 +290,40 @@ private:
 
     // Reads one member into the compact form when its kind fits. Returns false when it does
     // not; `consumed` then holds the value if it had to be read to tell.
-    bool take_compact(std::string_view name, od::value& v, Pending& p,
+    bool take_compact(const RecordMember& member, od::value& v, Pending& p,
                       std::optional<Json>& consumed) {
         od::json_type t;
         check(v.type().get(t));
-        if (name == "type") {
-            if (t != od::json_type::string) return false;
-            const std::string_view s = string_value(v);
-            p.type = event_type_from_name(s);
-            if (p.type == EventType::Other) {
-                consumed = Json(std::string(s));
-                return false;
+        switch (member.kind) {
+            case MemberKind::Type: {
+                if (t != od::json_type::string) return false;
+                const std::string_view s = string_value(v);
+                p.type = event_type_from_name(s);
+                if (p.type == EventType::Other) {
+                    consumed = Json(std::string(s));
+                    return false;
+                }
+                return true;
             }
-            return true;
+            case MemberKind::Real: {
+                if (t != od::json_type::number) return false;
+                od::number_type nt;
+                check(v.get_number_type().get(nt));
+                if (nt != od::number_type::floating_point_number) return false;
+                p.time = real(v);
+                return true;
+            }
+            case MemberKind::Text:
+                if (t != od::json_type::string) return false;
+                p.text = string_value(v);
+                return true;
+            case MemberKind::Truth:
+                if (t != od::json_type::boolean) return false;
+                check(v.get_bool().get(p.pressed));
+                return true;
+            case MemberKind::Integer:
+                break;
         }
-        if (name == "time") {
-            if (t != od::json_type::number) return false;
-            od::number_type nt;
-            check(v.get_number_type().get(nt));
-            if (nt != od::number_type::floating_point_number) return false;
-            p.time = real(v);
-            return true;
-        }
-        if (name == "button" || name == "key") {
-            if (t != od::json_type::string) return false;
-            p.text = string_value(v);
-            return true;
-        }
-        if (name == "pressed") {
-            if (t != od::json_type::boolean) return false;
-            check(v.get_bool().get(p.pressed));
-            return true;
-        }
-        // x, y, dx, dy
         if (t != od::json_type::number) return false;
         od::number_type nt;
         check(v.get_number_type().get(nt));
@@ -342,7 +338,7 @@ private:
             consumed = Json(i);
             return false;
         }
-        p.ints[int_slot(name)] = static_cast<std::int32_t>(i);
+        p.ints[member.slot] = static_cast<std::int32_t>(i);
         return true;
     }
 
@@ -365,22 +361,28 @@ private:
     }
 
     // The first `count` members already taken compactly, as JSON.
-    static Json pending_json(const Pending& p, std::span<const std::string_view> names,
+    static Json pending_json(const Pending& p, std::span<const RecordMember> names,
                              std::size_t count) {
         Json j = Json::object();
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::string_view n = names[i];
-            Json& slot = j[std::string(n)];
-            if (n == "type")
-                slot = std::string(event_type_name(p.type));
-            else if (n == "time")
-                slot = p.time;
-            else if (n == "button" || n == "key")
-                slot = std::string(p.text);
-            else if (n == "pressed")
-                slot = p.pressed;
-            else
-                slot = static_cast<std::int64_t>(p.ints[int_slot(n)]);
+        for (const RecordMember& m : names.first(count)) {
+            Json& slot = j[std::string(m.name)];
+            switch (m.kind) {
+                case MemberKind::Type:
+                    slot = std::string(event_type_name(p.type));
+                    break;
+                case MemberKind::Real:
+                    slot = p.time;
+                    break;
+                case MemberKind::Integer:
+                    slot = static_cast<std::int64_t>(p.ints[m.slot]);
+                    break;
+                case MemberKind::Text:
+                    slot = std::string(p.text);
+                    break;
+                case MemberKind::Truth:
+                    slot = p.pressed;
+                    break;
+            }
         }
         return j;
     }

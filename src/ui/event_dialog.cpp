@@ -18,8 +18,8 @@ namespace {
 constexpr int kFieldHeight = 32;
 constexpr int kLabelWidth = 120;
 
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 std::string ss(const QString& s) {
     return s.toStdString();
@@ -83,44 +83,42 @@ EventDialog::EventDialog(QWidget* parent, std::optional<MacroEvent> initial, Sav
     scroll->setWidget(form_widget);
     root->addWidget(scroll, 1);
 
-    auto line_edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setFixedHeight(kFieldHeight);
-        return e;
-    };
-
-    var_type_ = new AccentComboBox(this);
-    var_type_->setObjectName(QStringLiteral("var_type"));
-    var_type_->addItems({QStringLiteral("mouse_click"), QStringLiteral("mouse_scroll"),
-                         QStringLiteral("mouse_move"), QStringLiteral("key_press"),
-                         QStringLiteral("key_release")});
-    var_type_->setFixedHeight(kFieldHeight);
-    var_type_->setFont(ui_font(11));
-    var_time_ = line_edit("var_time");
-    var_x_ = line_edit("var_x");
-    var_y_ = line_edit("var_y");
-    var_button_ = new AccentComboBox(this);
-    var_button_->setObjectName(QStringLiteral("var_button"));
-    var_button_->addItems(
-        {QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("middle")});
-    var_button_->setFixedHeight(kFieldHeight);
-    var_button_->setFont(ui_font(11));
-    var_pressed_ = new AccentCheckBox(QStringLiteral("Pressionado"), this);
-    var_pressed_->setObjectName(QStringLiteral("var_pressed"));
-    var_key_ = line_edit("var_key");
-    var_dx_ = line_edit("var_dx");
-    var_dy_ = line_edit("var_dy");
-
-    add_row(form, QStringLiteral("Tipo"), var_type_);
-    add_row(form, QStringLiteral("Tempo (s)"), var_time_);
-    add_row(form, QStringLiteral("X"), var_x_);
-    add_row(form, QStringLiteral("Y"), var_y_);
-    add_row(form, QStringLiteral("Botão"), var_button_);
-    add_row(form, QString(), var_pressed_);
-    add_row(form, QStringLiteral("Tecla"), var_key_);
-    add_row(form, QStringLiteral("Scroll dx"), var_dx_);
-    add_row(form, QStringLiteral("Scroll dy"), var_dy_);
+    // The fields, made first and placed on their rows after, so that Tab goes through them in
+    // the rows' order.
+    for (const RecordMember* m : EventFields::rows()) {
+        const QString name = QStringLiteral("var_") + QString::fromUtf8(m->name);
+        QWidget* field = nullptr;
+        switch (m->editor.widget) {
+            case EditorWidget::Entry: {
+                auto* edit = new QLineEdit(this);
+                edit->setFixedHeight(kFieldHeight);
+                field = edit;
+                break;
+            }
+            case EditorWidget::Choice: {
+                auto* combo = new AccentComboBox(this);
+                QStringList items;
+                for (std::string_view choice : m->editor.choices) items << qs(choice);
+                combo->addItems(items);
+                combo->setFixedHeight(kFieldHeight);
+                combo->setFont(ui_font(11));
+                if (m->kind == MemberKind::Type) var_type_ = combo;
+                field = combo;
+                break;
+            }
+            case EditorWidget::None:  // not among the rows
+            case EditorWidget::Check:
+                field = new AccentCheckBox(qs(m->editor.label), this);
+                break;
+        }
+        field->setObjectName(name);
+        fields_.push_back(field);
+    }
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const EditorField& editor = EventFields::rows()[i]->editor;
+        add_row(form, editor.widget == EditorWidget::Check ? QString() : qs(editor.label),
+                fields_[i]);
+    }
     form->addStretch(1);
 
     // The bottom bar, buttons from the right.
@@ -165,22 +163,22 @@ EventDialog::EventDialog(QWidget* parent, std::optional<MacroEvent> initial, Sav
 
     // Initial values.
     const EventFields f = EventFields::from_event(initial);
-    var_type_->select_text(qs(f.type));
-    var_time_->setText(qs(f.time));
-    var_x_->setText(qs(f.x));
-    var_y_->setText(qs(f.y));
-    var_button_->select_text(qs(f.button));
-    var_pressed_->setChecked(f.pressed);
-    var_key_->setText(qs(f.key));
-    var_dx_->setText(qs(f.dx));
-    var_dy_->setText(qs(f.dy));
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const QString text = qs(f.text(*EventFields::rows()[i]));
+        if (auto* edit = qobject_cast<QLineEdit*>(fields_[i]))
+            edit->setText(text);
+        else if (auto* combo = qobject_cast<AccentComboBox*>(fields_[i]))
+            combo->select_text(text);
+        else if (auto* check = qobject_cast<AccentCheckBox*>(fields_[i]))
+            check->setChecked(text == QLatin1String("true"));
+    }
 
     connect(var_type_, &QComboBox::currentIndexChanged, this, [this] { _refresh_fields(); });
     connect(btn_save_, &QPushButton::clicked, this, [this] { _save(); });
     connect(btn_cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
     _refresh_fields();
-    var_time_->setFocus();
+    field_of(members::kTime)->setFocus();
 }
 
 EventDialog::~EventDialog() = default;
@@ -204,28 +202,27 @@ QWidget* EventDialog::add_row(QVBoxLayout* form, const QString& label, QWidget* 
     return row;
 }
 
+QWidget* EventDialog::field_of(const RecordMember& member) const {
+    return fields_.at(member.editor.row);
+}
+
 void EventDialog::_refresh_fields() {
-    const auto use = EventFields::use_for(ss(var_type_->currentText()));
-    var_x_->setEnabled(use.position);
-    var_y_->setEnabled(use.position);
-    var_button_->setEnabled(use.button);
-    var_pressed_->setEnabled(use.button);
-    var_key_->setEnabled(use.key);
-    var_dx_->setEnabled(use.scroll);
-    var_dy_->setEnabled(use.scroll);
+    const std::string type = ss(var_type_->currentText());
+    for (const RecordMember* m : EventFields::rows())
+        field_of(*m)->setEnabled(EventFields::uses(type, *m));
 }
 
 EventFields EventDialog::fields() const {
     EventFields f;
-    f.type = ss(var_type_->currentText());
-    f.time = ss(var_time_->text());
-    f.x = ss(var_x_->text());
-    f.y = ss(var_y_->text());
-    f.button = ss(var_button_->currentText());
-    f.pressed = var_pressed_->isChecked();
-    f.key = ss(var_key_->text());
-    f.dx = ss(var_dx_->text());
-    f.dy = ss(var_dy_->text());
+    for (const RecordMember* m : EventFields::rows()) {
+        QWidget* field = field_of(*m);
+        if (auto* edit = qobject_cast<QLineEdit*>(field))
+            f.set_text(*m, ss(edit->text()));
+        else if (auto* combo = qobject_cast<AccentComboBox*>(field))
+            f.set_text(*m, ss(combo->currentText()));
+        else if (auto* check = qobject_cast<AccentCheckBox*>(field))
+            f.set_text(*m, check->isChecked() ? "true" : "false");
+    }
     return f;
 }
 

@@ -4,11 +4,11 @@
 #include <QIcon>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "model/macro_event.h"
 #include "ui/event_parsing.h"
 
-class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
@@ -45,19 +45,14 @@ public:
 
 private:
     QWidget* add_row(QVBoxLayout* form, const QString& label, QWidget* field);
+    QWidget* field_of(const RecordMember& member) const;
 
     SaveCallback on_save_;
     Prompts& prompts_;
 
+    // The field of each of EventFields::rows(), "var_" + the member's name.
+    std::vector<QWidget*> fields_;
     AccentComboBox* var_type_ = nullptr;
-    QLineEdit* var_time_ = nullptr;
-    QLineEdit* var_x_ = nullptr;
-    QLineEdit* var_y_ = nullptr;
-    AccentComboBox* var_button_ = nullptr;
-    AccentCheckBox* var_pressed_ = nullptr;
-    QLineEdit* var_key_ = nullptr;
-    QLineEdit* var_dx_ = nullptr;
-    QLineEdit* var_dy_ = nullptr;
     QPushButton* btn_save_ = nullptr;
     QPushButton* btn_cancel_ = nullptr;
 };

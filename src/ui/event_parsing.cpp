@@ -1,89 +1,106 @@
 #include "ui/event_parsing.h"
 
+#include <algorithm>
+#include <array>
+
 #include "model/number_text.h"
 
 namespace vo::ui {
+namespace {
 
-EventFields::Use EventFields::use_for(std::string_view type) {
-    Use use;
-    switch (event_type_from_name(type)) {
-        case EventType::MouseClick:
-            use.position = use.button = true;
-            break;
-        case EventType::MouseScroll:
-            use.position = use.scroll = true;
-            break;
-        case EventType::MouseMove:
-            use.position = true;
-            break;
-        case EventType::KeyPress:
-        case EventType::KeyRelease:
-            use.key = true;
-            break;
-        case EventType::Other:
-            break;
-    }
-    return use;
+constexpr std::size_t kRowCount = [] {
+    std::size_t n = 0;
+    for (EventType type : kKnownEventTypes)
+        for (const RecordMember& m : record_members(type))
+            if (m.editor.widget != EditorWidget::None)
+                n = std::max<std::size_t>(n, m.editor.row + 1);
+    return n;
+}();
+
+constexpr std::array<const RecordMember*, kRowCount> kRows = [] {
+    std::array<const RecordMember*, kRowCount> rows{};
+    for (EventType type : kKnownEventTypes)
+        for (const RecordMember& m : record_members(type))
+            if (m.editor.widget != EditorWidget::None && !rows[m.editor.row])
+                rows[m.editor.row] = &m;
+    return rows;
+}();
+
+static_assert(std::find(kRows.begin(), kRows.end(), nullptr) == kRows.end(),
+              "the form has a row without a field");
+
+}  // namespace
+
+std::span<const RecordMember* const> EventFields::rows() {
+    return kRows;
+}
+
+bool EventFields::uses(std::string_view type, const RecordMember& member) {
+    const auto members = record_members(event_type_from_name(type));
+    return std::any_of(members.begin(), members.end(),
+                       [&](const RecordMember& m) { return m.name == member.name; });
+}
+
+EventFields::EventFields() {
+    texts_.reserve(kRows.size());
+    for (const RecordMember* m : kRows) texts_.emplace_back(m->editor.initial);
+}
+
+const std::string& EventFields::text(const RecordMember& member) const {
+    return texts_.at(member.editor.row);
+}
+
+void EventFields::set_text(const RecordMember& member, std::string text) {
+    texts_.at(member.editor.row) = std::move(text);
 }
 
 EventFields EventFields::from_event(const std::optional<MacroEvent>& event) {
     EventFields f;
     if (!event) return f;
     const MacroEvent& e = *event;
-    auto text = [&e](std::string_view member, std::string& field) {
-        if (e.has(member)) field = e.member_text(member);
-    };
-    text("type", f.type);
-    text("time", f.time);
-    text("x", f.x);
-    text("y", f.y);
-    text("button", f.button);
-    if (const auto pressed = e.get_truth("pressed")) f.pressed = *pressed;
-    text("key", f.key);
-    text("dx", f.dx);
-    text("dy", f.dy);
+    for (const RecordMember* m : kRows) {
+        if (!e.has(m->name)) continue;
+        if (m->kind == MemberKind::Truth)
+            f.set_text(*m, *e.get_truth(m->name) ? "true" : "false");
+        else
+            f.set_text(*m, e.member_text(m->name));
+    }
     return f;
 }
 
 std::optional<MacroEvent> EventFields::to_event() const {
-    const auto t = parse_real_text(time);
-    if (!t) return std::nullopt;
-    Json record = Json::object();
-    record["type"] = type;
-    record["time"] = *t;
+    const std::string& type = text(members::kType);
+    EventType kind = event_type_from_name(type);
+    // A type the program does not know is saved with the key typed, as a key record.
+    if (kind == EventType::Other) kind = EventType::KeyPress;
 
-    bool ok = true;
-    auto integer = [&](const char* member, const std::string& field) {
-        const auto v = parse_integer_text(field);
-        if (v)
-            record[member] = *v;
-        else
-            ok = false;
-    };
-    switch (event_type_from_name(type)) {
-        case EventType::MouseClick:
-            integer("x", x);
-            integer("y", y);
-            record["button"] = button;
-            record["pressed"] = pressed;
-            break;
-        case EventType::MouseScroll:
-            integer("x", x);
-            integer("y", y);
-            integer("dx", dx);
-            integer("dy", dy);
-            break;
-        case EventType::MouseMove:
-            integer("x", x);
-            integer("y", y);
-            break;
-        case EventType::KeyPress:
-        case EventType::KeyRelease:
-        case EventType::Other:
-            record["key"] = key;
-            break;
+    Json record = Json::object();
+    for (const RecordMember& m : record_members(kind)) {
+        if (m.editor.widget == EditorWidget::None) continue;
+        const std::string& field = text(m);
+        Json& value = record[std::string(m.name)];
+        switch (m.kind) {
+            case MemberKind::Type:
+            case MemberKind::Text:
+                value = field;
+                break;
+            case MemberKind::Real: {
+                const auto v = parse_real_text(field);
+                if (!v) return std::nullopt;
+                value = *v;
+                break;
+            }
+            case MemberKind::Integer: {
+                const auto v = parse_integer_text(field);
+                if (!v) return std::nullopt;
+                value = *v;
+                break;
+            }
+            case MemberKind::Truth:
+                value = field == "true";
+                break;
+        }
     }
-    if (!ok) return std::nullopt;
     return MacroEvent::from_json(std::move(record));
 }
 

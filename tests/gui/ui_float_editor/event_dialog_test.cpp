@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -77,6 +78,68 @@ TEST_F(EventDialogTest, WindowIsAModalTopmostOwnedForm) {
     EXPECT_TRUE(field<QCheckBox>("var_pressed")->isChecked());
     EXPECT_EQ(edit("var_time")->text(), "0.0");
     EXPECT_EQ(edit("var_key")->text(), "");
+}
+
+// Every field of the form, top to bottom: its name, kind, row label and caption; Tab takes
+// them in the same order.
+TEST_F(EventDialogTest, FormShowsItsFieldsInOrder) {
+    open();
+    struct Row {
+        QString name;
+        QString kind;
+        QString label;
+        QString caption;
+    };
+    auto kind_of = [](const QWidget* w) {
+        return QString::fromLatin1(w->inherits("QComboBox")   ? "drop-down"
+                                   : w->inherits("QLineEdit") ? "entry"
+                                   : w->inherits("QCheckBox") ? "check box"
+                                                              : w->metaObject()->className());
+    };
+    std::vector<const QWidget*> fields;
+    for (const QWidget* w : dialog->findChildren<QWidget*>())
+        if (w->objectName().startsWith(QStringLiteral("var_"))) fields.push_back(w);
+    std::sort(fields.begin(), fields.end(), [this](const QWidget* a, const QWidget* b) {
+        return a->mapTo(dialog.get(), QPoint()).y() < b->mapTo(dialog.get(), QPoint()).y();
+    });
+    std::vector<Row> rows;
+    for (const QWidget* w : fields) {
+        const auto* label = w->parentWidget()->findChild<QLabel*>();
+        const auto* check = qobject_cast<const QCheckBox*>(w);
+        rows.push_back({w->objectName(), kind_of(w), label ? label->text() : QStringLiteral("?"),
+                        check ? check->text() : QString()});
+        if (!rows.back().label.isEmpty()) {
+            EXPECT_EQ(w->accessibleName(), rows.back().label);
+        }
+    }
+    const std::vector<Row> expected = {
+        {"var_type", "drop-down", "Tipo", ""},
+        {"var_time", "entry", "Tempo (s)", ""},
+        {"var_x", "entry", "X", ""},
+        {"var_y", "entry", "Y", ""},
+        {"var_button", "drop-down", "Botão", ""},
+        {"var_pressed", "check box", "", "Pressionado"},
+        {"var_key", "entry", "Tecla", ""},
+        {"var_dx", "entry", "Scroll dx", ""},
+        {"var_dy", "entry", "Scroll dy", ""},
+    };
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].name, expected[i].name) << i;
+        EXPECT_EQ(rows[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(rows[i].label, expected[i].label) << i;
+        EXPECT_EQ(rows[i].caption, expected[i].caption) << i;
+    }
+
+    QStringList tab_order;
+    QWidget* w = field<QWidget>("var_type");
+    do {
+        if (w->objectName().startsWith(QStringLiteral("var_"))) tab_order << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != field<QWidget>("var_type"));
+    QStringList names;
+    for (const Row& r : expected) names << r.name;
+    EXPECT_EQ(tab_order, names);
 }
 
 TEST_F(EventDialogTest, SaveAtOnceGivesALeftPressAtTheOrigin) {
