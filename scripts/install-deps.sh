@@ -12,7 +12,7 @@ tests=(libgtest-dev libgmock-dev googletest libbenchmark-dev python3
        xvfb xauth openbox xdotool x11-utils x11-xkb-utils imagemagick desktop-file-utils
        dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
        g++-mingw-w64-x86-64-posix wine wine64 nsis fonts-wine dpkg-dev
-       fonts-symbola fonts-unifont)
+       fonts-symbola fonts-unifont clang-format)
 
 pkgs=("${base[@]}")
 [[ "${1:-}" == "--tests" ]] && pkgs+=("${tests[@]}")
