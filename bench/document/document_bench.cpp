@@ -60,14 +60,15 @@ struct Window {
         env.init_pauses = {};
         env.listener_factory = listeners.factory();
         env.synthesizer_factory = [] { return std::make_unique<testing::FakeSynthesizer>(); };
-        app = new MacroApp(nullptr, [this] { ready = true; }, env);
+        app = new MacroApp(
+            nullptr, [this] { ready = true; }, env);
         while (!ready) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         app->resize(1200, 620);
         QApplication::processEvents();
     }
     ~Window() { delete app; }
     void repaint() {
-        app->content->view()->viewport()->repaint();
+        app->content_area()->view()->viewport()->repaint();
         QApplication::processEvents();
     }
     std::filesystem::path file(const char* name) const {
@@ -92,9 +93,9 @@ void BM_UndoRedoDelete(benchmark::State& state) {
     double del = 0, undo = 0, redo = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        w.app->document.open(million(), w.file("a.json"));
+        w.app->document().open(million(), w.file("a.json"));
         w.app->_refresh_list();
-        w.app->content->view()->select_rows(selection(scattered));
+        w.app->content_area()->view()->select_rows(selection(scattered));
         w.repaint();
         state.ResumeTiming();
 
@@ -110,7 +111,7 @@ void BM_UndoRedoDelete(benchmark::State& state) {
         const double u = ms_since(start);
         undo += u;
         if (w.app->events.size() != RECORDS ||
-            w.app->content->view()->selected_positions().size() != SELECTED)
+            w.app->content_area()->view()->selected_positions().size() != SELECTED)
             state.SkipWithError("undo");
 
         start = std::chrono::steady_clock::now();
@@ -130,27 +131,28 @@ void BM_UndoRedoDelete(benchmark::State& state) {
 void BM_HistoryMemory(benchmark::State& state) {
     Window w;
     for (auto _ : state) {
-        w.app->document.open(million(), w.file("a.json"));
+        w.app->document().open(million(), w.file("a.json"));
         w.app->_refresh_list();
-        const std::size_t base = w.app->document.history().bytes();
+        const std::size_t base = w.app->document().history().bytes();
         for (int i = 0; i < 1000; ++i) {
-            w.app->content->view()->select_rows({static_cast<std::size_t>(i * 7)});
+            w.app->content_area()->view()->select_rows({static_cast<std::size_t>(i * 7)});
             if (i % 2)
                 w.app->_duplicate();
             else
                 w.app->_move(+1);
         }
-        const std::size_t edits = w.app->document.history().bytes() - base;
+        const std::size_t edits = w.app->document().history().bytes() - base;
         const long rss_before = rss_kib();
-        w.app->document.clear();
+        w.app->document().clear();
         w.app->_refresh_list();
         const long rss_after = rss_kib();
         state.counters["edits_1000_kib"] = static_cast<double>(edits) / 1024.0;
         state.counters["per_edit_b"] = static_cast<double>(edits) / 1000.0;
         state.counters["clear_1M_mib"] =
-            static_cast<double>(w.app->document.history().bytes()) / 1048576.0;
-        state.counters["clear_rss_growth_mib"] = static_cast<double>(rss_after - rss_before) / 1024.0;
-        state.counters["steps"] = static_cast<double>(w.app->document.history().steps());
+            static_cast<double>(w.app->document().history().bytes()) / 1048576.0;
+        state.counters["clear_rss_growth_mib"] =
+            static_cast<double>(rss_after - rss_before) / 1024.0;
+        state.counters["steps"] = static_cast<double>(w.app->document().history().steps());
     }
 }
 
@@ -172,7 +174,8 @@ struct StallMeter {
     }
     void tick() {
         const auto now = std::chrono::steady_clock::now();
-        longest_ = std::max(longest_, std::chrono::duration<double, std::milli>(now - last_).count());
+        longest_ =
+            std::max(longest_, std::chrono::duration<double, std::milli>(now - last_).count());
         last_ = now;
     }
     MacroApp& app_;
@@ -189,8 +192,8 @@ void BM_FileStall(benchmark::State& state) {
     double total = 0, stall = 0, inline_ms = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        w.app->document.start_new();
-        if (save) w.app->document.open(million(), path);
+        w.app->document().start_new();
+        if (save) w.app->document().open(million(), path);
         w.app->_refresh_list();
         QApplication::processEvents();
         state.ResumeTiming();

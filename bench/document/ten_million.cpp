@@ -44,8 +44,9 @@ double ms(Clock::duration d) {
 
 // Runs `step`, then the event loop until `done` holds, with a 1 ms timer ticking on the UI
 // thread; prints the longest gap between ticks (the step itself included) and the time taken.
-void measure(const char* name, const std::function<void()>& step,
-             const std::function<bool()>& done = [] { return true; }) {
+void measure(
+    const char* name, const std::function<void()>& step,
+    const std::function<bool()>& done = [] { return true; }) {
     QTimer timer;
     timer.setInterval(1);
     timer.setTimerType(Qt::PreciseTimer);
@@ -84,7 +85,8 @@ int main(int argc, char** argv) {
     const std::size_t n = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 10'000'000;
 
     QTemporaryDir home;
-    const std::filesystem::path file = std::filesystem::path(home.path().toStdString()) / "big.json";
+    const std::filesystem::path file =
+        std::filesystem::path(home.path().toStdString()) / "big.json";
     {
         EventList list;
         list.reserve(n);
@@ -108,16 +110,17 @@ int main(int argc, char** argv) {
     env.listener_factory = listeners.factory();
     env.synthesizer_factory = [] { return std::make_unique<testing::FakeSynthesizer>(); };
     bool ready = false;
-    auto* app = new MacroApp(nullptr, [&] { ready = true; }, env);
+    auto* app = new MacroApp(
+        nullptr, [&] { ready = true; }, env);
     while (!ready) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     app->resize(1200, 620);
-    ui::TimelineView* view = app->content->view();
+    ui::TimelineView* view = app->content_area()->view();
     const auto idle = [app] { return !app->file_busy(); };
 
     // The list takes its rows a batch per turn of the event loop: the open ends with the last.
     measure(
         "open (in the background)", [&] { app->open_file(file); },
-        [&] { return idle() && !app->content->model()->growing(); });
+        [&] { return idle() && !app->content_area()->model()->growing(); });
     measure("show the list", [&] { app->_refresh_list(); });
     measure("scroll to the end", [&] { view->scrollToBottom(); });
     measure("select 1,000,000 rows", [&] {
@@ -139,11 +142,13 @@ int main(int argc, char** argv) {
     measure("delete every row", [&] { app->_delete_selected(); });
     measure("undo that", [&] { app->undo(); });
     if (app->events.size() != n) std::printf("deleting every row could not be undone\n");
-    measure("save (in the background)", [&] { app->_write_file(file); }, idle);
+    measure(
+        "save (in the background)", [&] { app->_write_file(file); }, idle);
     measure("start a replay", [&] { app->play_macro(); });
-    measure("stop it", [&] { app->stop_playback(); }, [app] { return !app->is_playing(); });
-    std::printf("resident with the macro open %ld MiB; peak %ld MiB\n",
-                status_kib("VmRSS:") / 1024, status_kib("VmHWM:") / 1024);
+    measure(
+        "stop it", [&] { app->stop_playback(); }, [app] { return !app->is_playing(); });
+    std::printf("resident with the macro open %ld MiB; peak %ld MiB\n", status_kib("VmRSS:") / 1024,
+                status_kib("VmHWM:") / 1024);
     delete app;
     return 0;
 }

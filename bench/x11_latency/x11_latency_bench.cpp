@@ -155,15 +155,15 @@ void loopback(int rounds) {
 // server only for a key whose keycode may just have been lent to a character, so that the
 // change made just before is seen).
 void decode_cost(int rounds) {
-    const std::string name = vo::platform::X11Connection::default_display_name();
-    vo::platform::KeyLookup lookup(name, true);
-    vo::platform::ServerClock clock;
+    const std::string name = vo::platform::x11::X11Connection::default_display_name();
+    vo::platform::x11::KeyLookup lookup(name, true);
+    vo::platform::x11::ServerClock clock;
     vo::platform::ListenerCallbacks callbacks;
     callbacks.on_move = [](const vo::platform::MoveEvent&) {};
     callbacks.on_click = [](const vo::platform::ClickEvent&) {};
     callbacks.on_key_press = [](const vo::platform::KeyEvent&) {};
     callbacks.on_key_release = [](const vo::platform::KeyEvent&) {};
-    vo::platform::EventDecoder decoder(callbacks, &lookup, clock);
+    vo::platform::x11::EventDecoder decoder(callbacks, &lookup, clock);
 
     auto event = [](int type, int detail, int time) {
         xEvent e;

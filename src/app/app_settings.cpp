@@ -23,8 +23,7 @@ void AppSettings::load() {
     FloatBarSettings bar{.size = bar_.float_size, .pos = bar_.float_pos};
     writable_ = load_settings(file_, options_, bar);
     bar_.float_pos = bar.pos;
-    if (bar.size == "small" || bar.size == "medium" || bar.size == "large")
-        bar_.float_size = bar.size;
+    bar_.float_size = bar.size;  // a known size from the file, else the one it had
 }
 
 void AppSettings::save() {

@@ -74,7 +74,6 @@ void DocumentCommands::new_macro() {
     if (refuse_while_busy(before)) return;
     if (!confirm_discard(QStringLiteral("Novo macro")) || refuse_while_busy(before)) return;
     document_.start_new();
-    list_._refresh_list();
     host_.set_status(QStringLiteral("Novo macro criado."), TXT_MUTED);
 }
 
@@ -114,7 +113,6 @@ void DocumentCommands::read_file(const std::filesystem::path& path) {
             const auto count = loaded->size();
             remember_dir(path);
             document_.open(std::move(*loaded), path, list_.selection());
-            list_._refresh_list();
             host_.set_status(
                 QStringLiteral("Carregado: %1  (%2 eventos)").arg(file_name(path)).arg(count),
                 ACCENT);
@@ -147,7 +145,6 @@ void DocumentCommands::save_macro_as() {
     // macro counts as saved under it only once it is written there.
     const std::filesystem::path path = to_path(*chosen);
     document_.name_file(path);
-    list_._update_header();
     _write_file(path);
 }
 
@@ -168,7 +165,6 @@ void DocumentCommands::_write_file(const std::filesystem::path& path) {
             }
             remember_dir(path);
             document_.saved_to(path, revision);
-            list_._update_header();
             host_.set_status(QStringLiteral("Salvo: %1").arg(file_name(path)), ACCENT);
         });
 }

@@ -1,6 +1,10 @@
 #include "app/floating_bar_control.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
+
+#include "app/window_fit.h"
 
 #include "ui/sidebar.h"
 
@@ -22,10 +26,25 @@ void FloatingBarControl::_show_floating(const QString& mode) {
     const bool play = mode == QStringLiteral("play");
     auto* bar = new FloatingBar(play ? FloatingBar::Mode::Play : FloatingBar::Mode::Record,
                                 float_size, where, owner_);
-    QObject::connect(bar, &FloatingBar::pauseClicked, owner_, [this] { callbacks_.pause(); });
-    QObject::connect(bar, &FloatingBar::stopClicked, owner_, [this] { callbacks_.stop(); });
+    QObject::connect(bar, &FloatingBar::pauseClicked, owner_, [this] {
+        if (callbacks_.pause) callbacks_.pause();
+    });
+    QObject::connect(bar, &FloatingBar::stopClicked, owner_, [this] {
+        if (callbacks_.stop) callbacks_.stop();
+    });
     QObject::connect(bar, &FloatingBar::moved, owner_,
                      [this](QPoint p) { float_pos = std::make_pair(p.x(), p.y()); });
+    // A position saved on a monitor that is gone would leave the bar out of reach. The saved
+    // position stays as it is until the bar is dragged: the monitor may come back.
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas.append(screen->availableGeometry());
+    const QPoint fitted = WindowFit::on_screens(bar->geometry(), areas).topLeft();
+    fitted_to_.reset();
+    if (fitted != bar->pos()) {
+        fitted_to_ = fitted;
+        bar->move(fitted);
+    }
     floating_ = bar;
     bar->show();
 }
@@ -47,8 +66,7 @@ void FloatingBarControl::_update_floating_count(const QString& text) {
 }
 
 void FloatingBarControl::_on_float_size_change(const QString& label) {
-    const QString key = ui::Sidebar::float_size_key_for(label);
-    float_size = key.isEmpty() ? std::string("medium") : key.toStdString();
+    float_size = ui::Sidebar::float_size_key_for(label).toStdString();
     if (floating_) {
         const QString mode =
             floating_->has_pause_button() ? QStringLiteral("play") : QStringLiteral("record");
@@ -58,7 +76,9 @@ void FloatingBarControl::_on_float_size_change(const QString& label) {
 }
 
 void FloatingBarControl::remember_position() {
-    if (floating_) float_pos = std::make_pair(floating_->x(), floating_->y());
+    // Where the bar was only fitted onto a screen, the saved position is kept.
+    if (floating_ && floating_->pos() != fitted_to_)
+        float_pos = std::make_pair(floating_->x(), floating_->y());
 }
 
 }  // namespace vo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "model/float_bar_size.h"
 #include "ui/floating_bar.h"
 
 class QWidget;
@@ -15,7 +17,7 @@ class QWidget;
 namespace vo {
 
 // The floating bar's life around recordings and playbacks: made afresh for each, where the
-// last one was left, in the chosen size; its buttons go to the window's callbacks.
+// last one was left, in the chosen size; its buttons go to the callbacks it is given.
 class FloatingBarControl {
 public:
     struct Callbacks {
@@ -23,8 +25,11 @@ public:
         std::function<void()> stop;
     };
 
-    FloatingBarControl(QWidget* owner, Callbacks callbacks);
+    explicit FloatingBarControl(QWidget* owner, Callbacks callbacks = {});
     ~FloatingBarControl();
+
+    // Where the buttons of the bars made from now on go.
+    void set_callbacks(Callbacks callbacks) { callbacks_ = std::move(callbacks); }
 
     // mode: "record" or "play".
     void _show_floating(const QString& mode);
@@ -38,12 +43,14 @@ public:
 
     ui::FloatingBar* bar() const { return floating_; }
     std::optional<std::pair<int, int>> float_pos;
-    std::string float_size = "medium";
+    std::string float_size{float_bar_size_key(DEFAULT_FLOAT_BAR_SIZE)};
 
 private:
     QWidget* owner_;
     Callbacks callbacks_;
     QPointer<ui::FloatingBar> floating_;
+    // Where the bar was put when its saved position lay off the screens.
+    std::optional<QPoint> fitted_to_;
 };
 
 }  // namespace vo

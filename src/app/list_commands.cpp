@@ -1,6 +1,6 @@
 #include "app/list_commands.h"
 
-#include <QMetaObject>
+#include <QItemSelectionModel>
 #include <QWidget>
 
 #include "app/command_host.h"
@@ -18,50 +18,28 @@ using namespace vo::ui;
 ListCommands::ListCommands(CommandHost& host, MacroDocument& document)
     : host_(host), document_(document) {}
 
-void ListCommands::_refresh_list() {
-    if (ContentArea* content = host_.content_area()) content->model()->refresh();
-    _update_header();
-}
-
-void ListCommands::_update_header() {
-    const auto [name, meta] = header_texts();
-    QWidget* window = host_.host_window();
-    QMetaObject::invokeMethod(
-        window,
-        [this, name, meta] {
-            if (ContentArea* content = host_.content_area()) content->set_header(name, meta);
-        },
-        Qt::QueuedConnection);
-}
-
-std::pair<QString, QString> ListCommands::header_texts() const {
-    const auto& file = document_.file();
-    const QString path = file ? QString::fromStdU16String(file->u16string()) : QString();
-    const Timeline& events = document_.timeline();
-    return {ContentArea::document_name(path, document_.dirty()),
-            ContentArea::document_meta(events.size(), events.last_time())};
-}
-
 MacroDocument::Rows ListCommands::selection() const {
     const ContentArea* content = host_.content_area();
     return content ? content->view()->selected_rows() : MacroDocument::Rows{};
 }
 
 void ListCommands::show_result() {
-    _refresh_list();
     ContentArea* content = host_.content_area();
     if (!content) return;
     const MacroDocument::Rows& selected = document_.selection();
     // A selection among rows the list has yet to add needs them now.
     if (selected.back_end() > static_cast<std::size_t>(content->model()->rowCount()))
         content->model()->finish_growing();
-    content->view()->select_rows(selected);
+    TimelineView* view = content->view();
+    // No row stays current after a step that leaves nothing selected, however the list was told.
+    if (selected.empty() && view->selectionModel()) view->selectionModel()->clearCurrentIndex();
+    view->select_rows(selected);
 }
 
 void ListCommands::_delete_selected() {
     if (!host_.content_area() || host_.refuse_while_file_busy()) return;
     MacroDocument::Rows rows = selection();
-    rows.clip(document_.timeline().size());
+    rows.clip(document_.timeline().size());  // once: the count asked about is of these
     if (!document_.erase_undoable(rows)) {
         const std::size_t n = rows.count();
         const bool yes = host_.in_box([&] {

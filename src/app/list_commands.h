@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QString>
 #include <cstddef>
-#include <utility>
 
 #include "document/macro_document.h"
 
@@ -11,15 +9,10 @@ namespace vo {
 class CommandHost;
 
 // The timeline list's commands, the event editor's glue and undo/redo: each edit goes to the
-// document, then the list and its header are redrawn and the selection rebuilt.
+// document (which the list and its header follow), then the selection is rebuilt.
 class ListCommands {
 public:
     ListCommands(CommandHost& host, MacroDocument& document);
-
-    void _refresh_list();
-    void _update_header();
-    // The header's two texts: the document name (with " •" when dirty) and the summary.
-    std::pair<QString, QString> header_texts() const;
 
     void _delete_selected();
     void _duplicate();
@@ -38,7 +31,7 @@ public:
     MacroDocument::Rows selection() const;
 
 private:
-    // Redraws and selects what the document says the last step left selected.
+    // Selects what the document says the last step left selected.
     void show_result();
 
     CommandHost& host_;

@@ -35,25 +35,15 @@ using namespace vo::ui;
 
 MacroApp::MacroApp(QWidget* master, std::function<void()> on_ready_callback, MacroAppEnv env)
     : QWidget(nullptr, Qt::Window),
-      float_bar(this, {.pause = [this] { action_queue.push("toggle_pause"); },
-                       .stop = [this] { request_stop(); }}),
+      float_bar_(this),
       master_(master),
-      settings_(settings_path(AppSettings::home_folder(env.home)), options, float_bar,
+      settings_(settings_path(AppSettings::home_folder(env.home)), options, float_bar_,
                 std::move(env.may_write_settings)),
       listener_factory_(env.listener_factory ? env.listener_factory : default_listener_factory()),
-      // A box or a dialog open drops the play and record words.
-      pump_(action_queue, {.toggle_record =
-                               [this] {
-                                   if (!question_open()) toggle_recording();
-                               },
-                           .toggle_pause = [this] { toggle_pause(); },
-                           .play =
-                               [this] {
-                                   if (!question_open()) play_macro();
-                               },
-                           .stop = [this] { run_->stop_sequence(); }}),
       run_(std::make_unique<RunControl>(
-          *this, RunControl::Env{listener_factory_, env.synthesizer_factory, env.clock})),
+          RunControl::Uses{*this, document_, options, action_queue, files_, float_bar_},
+          RunControl::Env{listener_factory_, env.synthesizer_factory, env.clock})),
+      pump_(action_queue, run_->word_handlers()),
       start_notice_(std::move(env.start_notice)) {
     // 1. Invisible until the start-up window reveals it.
     on_ready = std::move(on_ready_callback);
@@ -107,14 +97,23 @@ MacroApp::~MacroApp() {
     worker_.reset();
     if (_hk_listener) _hk_listener->stop();
     run_.reset();
-    // The panels hold observers on the options, which are members: take them down first.
-    delete float_bar.bar();
-    delete sidebar.data();
-    delete content.data();
+    // The panels hold observers on the options and the document, which are members: take them
+    // down first.
+    delete float_bar_.bar();
+    delete sidebar_.data();
+    delete content_.data();
 }
 
 ui::ContentArea* MacroApp::content_area() {
-    return content;
+    return content_;
+}
+
+ui::Sidebar* MacroApp::sidebar() {
+    return sidebar_;
+}
+
+ui::StatusBar* MacroApp::statusbar() const {
+    return statusbar_;
 }
 
 // --- Start-up --------------------------------------------------------------------------------
@@ -132,21 +131,25 @@ void MacroApp::_build_ui() {
     grid->setRowStretch(0, 1);
 
     auto* side = new Sidebar(this);
-    sidebar = side;
+    sidebar_ = side;
     side->set_float_size_label(
-        Sidebar::float_size_label_for(QString::fromStdString(float_bar.float_size)));
+        Sidebar::float_size_label_for(QString::fromStdString(float_bar_.float_size)));
+    connect(side, &Sidebar::aboutClicked, this, &MacroApp::_show_about);
+    connect(side, &Sidebar::floatSizeChanged, this, &MacroApp::_on_float_size_change);
     auto* area = new ContentArea(events, options, this);
-    content = area;
+    content_ = area;
+    area->follow(document_);
     lbl_file = area->lbl_file;
     lbl_meta = area->lbl_meta;
     auto* bar = new StatusBar(this);
-    statusbar = bar;
+    statusbar_ = bar;
     lbl_status = bar->lbl_status;
     lbl_hotkeys = bar->lbl_hotkeys;
     connect(&files_.job(), &FileJob::progress, bar, &StatusBar::show_progress);
     connect(&files_.job(), &FileJob::finished, bar, &StatusBar::hide_progress);
 
-    actions_ = std::make_unique<WindowActions>(*this, list_, document, *side, *area);
+    actions_ = std::make_unique<WindowActions>(
+        WindowActions::Targets{*this, *this, files_, list_, *run_, document_}, *side, *area);
 
     grid->addWidget(side, 0, 0, Qt::AlignLeft);
     grid->addWidget(area, 0, 1);
@@ -158,7 +161,7 @@ void MacroApp::_build_ui() {
 void MacroApp::_remove_splash_and_start() {
     delete splash_frame.data();
     // The keys start in the list (arrows, Enter, Delete); the window shows it once active.
-    if (content) content->view()->setFocus(Qt::OtherFocusReason);
+    if (content_) content_->view()->setFocus(Qt::OtherFocusReason);
     if (hotkey_error_.isEmpty()) {
         _set_status(QStringLiteral("Pronto. Sistema totalmente carregado."), ACCENT);
     } else {
@@ -186,7 +189,21 @@ void MacroApp::_set_status(const QString& text, const QString& color) {
 }
 
 void MacroApp::show_status(const QString& text, const QString& color) {
-    if (statusbar) statusbar->set_status(text, color);
+    if (statusbar_) statusbar_->set_status(text, color);
+}
+
+// --- Timeline list ---------------------------------------------------------------------------
+
+void MacroApp::_refresh_list() {
+    if (content_) content_->refresh();
+}
+
+void MacroApp::_update_header() {
+    if (content_) content_->update_header();
+}
+
+std::pair<QString, QString> MacroApp::header_texts() const {
+    return ContentArea::header_texts(document_);
 }
 
 // --- Minimise and restore --------------------------------------------------------------------
@@ -306,10 +323,11 @@ void MacroApp::wake_pump() {
 }
 
 void MacroApp::_install_hotkeys() {
+    RunControl* run = run_.get();
     _hk_listener = std::make_unique<HotkeyListener>(
-        action_queue, [this] { return is_playing(); }, listener_factory_,
-        [this](const platform::KeyEvent& event, std::string_view word) {
-            run_->before_hotkey_word(event, word);
+        action_queue, [run] { return run->is_playing(); }, listener_factory_,
+        [run](const platform::KeyEvent& event, std::string_view word) {
+            run->before_hotkey_word(event, word);
         });
     try {
         _hk_listener->start();
@@ -321,17 +339,8 @@ void MacroApp::_install_hotkeys() {
 
 // --- Floating bar ----------------------------------------------------------------------------
 
-void MacroApp::_update_floating_pause() {
-    float_bar._update_floating_pause(is_paused());
-}
-
-void MacroApp::_update_floating_count() {
-    if (const QString count = run_->pass_count(); !count.isEmpty())
-        float_bar._update_floating_count(count);
-}
-
 void MacroApp::_on_float_size_change(const QString& label) {
-    float_bar._on_float_size_change(label);
+    float_bar_._on_float_size_change(label);
     _save_config();
 }
 
@@ -350,9 +359,9 @@ std::filesystem::path MacroApp::settings_file() const {
 void MacroApp::_load_config() {
     settings_.load();
     // The speed read-out follows opt_speed by itself; the size selector is told.
-    if (sidebar)
-        sidebar->set_float_size_label(
-            Sidebar::float_size_label_for(QString::fromStdString(float_bar.float_size)));
+    if (sidebar_)
+        sidebar_->set_float_size_label(
+            Sidebar::float_size_label_for(QString::fromStdString(float_bar_.float_size)));
 }
 
 void MacroApp::_save_config() {

@@ -14,11 +14,11 @@
 #include <utility>
 
 #include "app/app_settings.h"
-#include "app/command_host.h"
 #include "app/document_commands.h"
 #include "app/floating_bar_control.h"
 #include "app/list_commands.h"
 #include "app/run_control.h"
+#include "app/run_host.h"
 #include "document/macro_document.h"
 #include "input/action_pump.h"
 #include "input/action_queue.h"
@@ -66,11 +66,12 @@ struct MacroAppEnv {
 };
 
 // The working window. It owns the program's state (the document, the options, the recorder and
-// the player, the action queue) and wires the panels to it; the document and list commands, the
-// recording and playback glue and the floating bar live in classes of their own. For the window
-// manager it is a top-level window of its own; it is destroyed together with its master, the
-// start-up window.
-class MacroApp final : public QWidget, public CommandHost {
+// the player, the action queue) and builds the panels; the buttons, keys and words go straight
+// to the classes that do the work: the document and list commands, the recording and playback
+// glue, the floating bar. The operations below are a facade over them. For the window manager
+// it is a top-level window of its own; it is destroyed together with its master, the start-up
+// window.
+class MacroApp final : public QWidget, public RunHost {
     Q_OBJECT
 
 public:
@@ -87,13 +88,11 @@ public:
     void open_file(const std::filesystem::path& path) { files_.open_file(path); }
     // A file is being read or written.
     bool file_busy() const override { return files_.running(); }
-    // A file is being read in; fn runs once it is (not when the open fails).
-    bool file_opening() const { return files_.opening(); }
-    void when_file_opened(std::function<void()> fn) { files_.when_opened(std::move(fn)); }
 
-    // Timeline list and event editor.
-    void _refresh_list() { list_._refresh_list(); }
-    void _update_header() { list_._update_header(); }
+    // Timeline list and event editor. The list and the header follow the document by
+    // themselves; _refresh_list() shows them afresh after a change made behind its back.
+    void _refresh_list();
+    void _update_header();
     void _delete_selected() { list_._delete_selected(); }
     void _duplicate() { list_._duplicate(); }
     void _move(int direction) { list_._move(direction); }
@@ -107,13 +106,13 @@ public:
     void undo() { list_.undo(); }
     void redo() { list_.redo(); }
     void select_all() { list_.select_all(); }
-    std::pair<QString, QString> header_texts() const { return list_.header_texts(); }
+    std::pair<QString, QString> header_texts() const;
 
     // Floating bar.
-    void _show_floating(const QString& mode) { float_bar._show_floating(mode); }
-    void _hide_floating() { float_bar._hide_floating(); }
-    void _update_floating_pause();
-    void _update_floating_count();
+    void _show_floating(const QString& mode) { float_bar_._show_floating(mode); }
+    void _hide_floating() { float_bar_._hide_floating(); }
+    void _update_floating_pause() { run_->_update_floating_pause(); }
+    void _update_floating_count() { run_->_update_floating_count(); }
     void _on_float_size_change(const QString& label);
 
     // Settings file.
@@ -145,19 +144,23 @@ public:
     void play_macro() { run_->play_macro(); }
     void stop_playback() { run_->stop_playback(); }
     void toggle_pause() { run_->toggle_pause(); }
-    // A stop from a button: the player hears it at once, the rest waits for the pump.
-    void request_stop() { run_->request_stop(); }
 
     // State. The recording and playback flags live in the recorder and the player.
     std::function<void()> on_ready;
-    MacroDocument document;
-    Timeline& events = document.timeline();
-    bool dirty() const { return document.dirty(); }
-    const std::optional<std::filesystem::path>& current_file() const { return document.file(); }
+
+private:
+    MacroDocument document_;
+
+public:
+    MacroDocument& document() { return document_; }
+    Timeline& events = document_.timeline();
+    bool dirty() const { return document_.dirty(); }
+    const std::optional<std::filesystem::path>& current_file() const { return document_.file(); }
     bool is_recording() const { return run_->is_recording(); }
     bool is_playing() const { return run_->is_playing(); }
     bool is_paused() const { return run_->is_paused(); }
-    ui::FloatingBar* floating() const { return float_bar.bar(); }
+    ui::FloatingBar* floating() const { return float_bar_.bar(); }
+    FloatingBarControl& float_bar() { return float_bar_; }
     bool _is_minimized = false;
     std::optional<QString> _restore_geom;
 
@@ -176,22 +179,13 @@ public:
     // Widgets.
     QPointer<QFrame> splash_frame;
     QPointer<QProgressBar> splash_progress;
-    QPointer<ui::StatusBar> statusbar;
     QPointer<QLabel> lbl_status;
     QPointer<QLabel> lbl_hotkeys;
     QPointer<QLabel> lbl_file;
     QPointer<QLabel> lbl_meta;
-    QPointer<ui::Sidebar> sidebar;
-    QPointer<ui::ContentArea> content;
+    ui::StatusBar* statusbar() const;
 
     static constexpr const char* kDefaultGeometry = "1200x620+50+50";
-
-private:
-    ListCommands list_{*this, document};
-    DocumentCommands files_{*this, document, list_};
-
-public:
-    FloatingBarControl float_bar;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -200,16 +194,20 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 public:
-    // CommandHost.
+    // RunHost.
     QWidget* host_window() override { return this; }
     ui::Prompts& prompts() override { return *prompts_; }
     ui::ContentArea* content_area() override;
+    ui::Sidebar* sidebar() override;
     bool busy() const override { return is_recording() || is_playing(); }
     void set_status(const QString& text, const QString& color) override {
         _set_status(text, color);
     }
-    // The status line's change itself, on the UI thread.
-    void show_status(const QString& text, const QString& color);
+    void post(std::function<void()> fn) override { _ui(std::move(fn)); }
+    void show_status(const QString& text, const QString& color) override;
+    void minimize() override { _do_minimize(); }
+    void restore() override { _do_restore(); }
+    bool minimized() const override { return _is_minimized; }
 
 private:
     // Posts one pump run, unless one is already on its way; any thread.
@@ -218,13 +216,19 @@ private:
     void finish_close();
     void _build_ui();
 
+    QPointer<ui::Sidebar> sidebar_;
+    QPointer<ui::ContentArea> content_;
+    QPointer<ui::StatusBar> statusbar_;
+    ListCommands list_{*this, document_};
+    DocumentCommands files_{*this, document_, list_};
+    FloatingBarControl float_bar_;
     QPointer<QWidget> master_;
     AppSettings settings_;
     std::shared_ptr<ui::Prompts> prompts_;
     std::atomic<bool> pump_posted_{false};
     ListenerFactory listener_factory_;
-    ActionPump pump_;
     std::unique_ptr<RunControl> run_;
+    ActionPump pump_;
     std::unique_ptr<HotkeyListener> _hk_listener;
     QString hotkey_error_;
     std::unique_ptr<WindowActions> actions_;

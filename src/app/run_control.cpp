@@ -4,14 +4,20 @@
 #include <exception>
 #include <thread>
 
-#include "app/main_window.h"
+#include "app/document_commands.h"
+#include "app/floating_bar_control.h"
+#include "app/run_host.h"
+#include "document/macro_document.h"
+#include "input/action_queue.h"
 #include "input/action_words.h"
+#include "model/options.h"
 #include "platform/platform_error.h"
 #include "playback/playback_request.h"
 #include "playback/steady_playback_clock.h"
 #include "ui/content_area.h"
 #include "ui/options_panel.h"
 #include "ui/palette.h"
+#include "ui/prompts.h"
 #include "ui/sidebar.h"
 #include "ui/timeline_view.h"
 
@@ -19,16 +25,21 @@ namespace vo {
 
 using namespace vo::ui;
 
-RunControl::RunControl(MacroApp& app, Env env)
-    : app_(app),
+RunControl::RunControl(Uses uses, Env env)
+    : host_(uses.host),
+      document_(uses.document),
+      options_(uses.options),
+      queue_(uses.queue),
+      files_(uses.files),
+      bar_(uses.bar),
       listener_factory_(env.listener_factory ? env.listener_factory : default_listener_factory()),
-      recorder_(app.events, app.action_queue, app.options.ignore_hotkeys, listener_factory_),
+      recorder_(document_.timeline(), queue_, options_.ignore_hotkeys, listener_factory_),
       clock_(env.clock ? env.clock : std::make_shared<SteadyPlaybackClock>()),
       reports_({.pass = [this](const QString& label) { on_pass_started(label); },
                 .progress =
                     [this](double fraction, const QString& text) {
-                        if (app_.content)
-                            app_.content->options_panel()->set_progress(fraction, text);
+                        if (ContentArea* content = host_.content_area())
+                            content->options_panel()->set_progress(fraction, text);
                     },
                 .finished = [this] { on_playback_finished(); }}) {
     try {
@@ -38,7 +49,10 @@ RunControl::RunControl(MacroApp& app, Env env)
         // Without synthesised input the program still records, edits and saves.
         synth_error_ = QString::fromUtf8(e.what());
     }
-    if (input_ctrl) player_ = std::make_unique<Player>(app.events, *input_ctrl, reports_, *clock_);
+    if (input_ctrl)
+        player_ = std::make_unique<Player>(document_.timeline(), *input_ctrl, reports_, *clock_);
+    bar_.set_callbacks({.pause = [this] { queue_.push(ActionWord::TogglePause); },
+                        .stop = [this] { request_stop(); }});
 }
 
 RunControl::~RunControl() {
@@ -47,6 +61,19 @@ RunControl::~RunControl() {
         player_->stop();
         player_->join();
     }
+}
+
+ActionPump::Handlers RunControl::word_handlers() {
+    return {.toggle_record =
+                [this] {
+                    if (!host_.question_open()) toggle_recording();
+                },
+            .toggle_pause = [this] { toggle_pause(); },
+            .play =
+                [this] {
+                    if (!host_.question_open()) play_macro();
+                },
+            .stop = [this] { stop_sequence(); }};
 }
 
 // --- Recording -------------------------------------------------------------------------------
@@ -62,44 +89,47 @@ void RunControl::toggle_recording() {
 
 void RunControl::_start_recording() {
     // A recording replaces the document, which the file being read or written belongs to.
-    if (app_.refuse_while_file_busy()) return;
-    if (app_.dirty() && app_.events.size() > 0 && !app_.in_box([this] {
-            return app_.prompts().ask_yes_no(
-                &app_, QStringLiteral("Substituir macro?"),
+    if (host_.refuse_while_file_busy()) return;
+    QWidget* window = host_.host_window();
+    if (document_.dirty() && document_.timeline().size() > 0 && !host_.in_box([&] {
+            return host_.prompts().ask_yes_no(
+                window, QStringLiteral("Substituir macro?"),
                 QStringLiteral(
                     "Existem alterações não salvas. Deseja descartar e gravar um novo macro?"));
         })) {
         return;
     }
     // Something may have started while the question was open.
-    if (is_recording() || is_playing() || app_.file_busy()) return;
-    const auto selected =
-        app_.content ? app_.content->view()->selected_rows() : MacroDocument::Rows{};
+    if (is_recording() || is_playing() || host_.file_busy()) return;
+    const ContentArea* content = host_.content_area();
+    const auto selected = content ? content->view()->selected_rows() : MacroDocument::Rows{};
     try {
-        app_.document.recording_started(
-            recorder_.start(app_.opt_record_move.get(), app_.opt_record_scroll.get()), selected);
+        document_.start_recording(
+            [this] { recorder_.start(options_.record_move.get(), options_.record_scroll.get()); },
+            selected);
     } catch (const std::exception& e) {
         // Nothing was changed: the previous macro is still there.
-        app_.prompts().error(&app_, QStringLiteral("Erro ao gravar"), QString::fromUtf8(e.what()));
+        host_.prompts().error(window, QStringLiteral("Erro ao gravar"),
+                              QString::fromUtf8(e.what()));
         return;
     }
-    app_._set_status(QStringLiteral("● Gravando…  pressione ESC ou F8 para parar."), DANGER);
-    if (app_.sidebar) app_.sidebar->set_recording(true);
-    app_._do_minimize();
-    app_._show_floating(QStringLiteral("record"));
+    host_.set_status(QStringLiteral("● Gravando…  pressione ESC ou F8 para parar."), DANGER);
+    if (Sidebar* side = host_.sidebar()) side->set_recording(true);
+    host_.minimize();
+    bar_._show_floating(QStringLiteral("record"));
 }
 
 void RunControl::_stop_recording() {
     if (!is_recording()) return;
     const std::size_t n = recorder_.stop();
-    app_.document.recording_finished();
-    if (app_.sidebar) app_.sidebar->set_recording(false);
-    app_._set_status(QStringLiteral("Gravação concluída — %1 eventos.").arg(n), ACCENT);
-    app_._refresh_list();
-    app_._hide_floating();
-    app_._do_restore();
-    QTimer::singleShot(50, &app_, [this] {
-        if (!is_recording() && !is_playing()) app_._do_restore();
+    // The list and the header show the recording from here.
+    document_.finish_recording();
+    if (Sidebar* side = host_.sidebar()) side->set_recording(false);
+    host_.set_status(QStringLiteral("Gravação concluída — %1 eventos.").arg(n), ACCENT);
+    bar_._hide_floating();
+    host_.restore();
+    QTimer::singleShot(50, host_.host_window(), [this] {
+        if (!is_recording() && !is_playing()) host_.restore();
     });
 }
 
@@ -107,29 +137,30 @@ void RunControl::_stop_recording() {
 
 void RunControl::play_macro() {
     if (is_recording() || is_playing()) return;
-    if (app_.file_opening()) {
+    if (files_.opening()) {
         // F9 right after choosing a file means that file: it plays once it is in.
-        app_.when_file_opened([this] { play_macro(); });
+        files_.when_opened([this] { play_macro(); });
         return;
     }
-    if (app_.events.size() == 0) return;
-    const auto request = read_playback_request(app_.options);
+    if (document_.timeline().size() == 0) return;
+    const auto request = read_playback_request(options_);
     if (!request) return;  // an unreadable speed or pause drops the request without a word
     if (!player_) {
-        app_.prompts().error(&app_, QStringLiteral("Erro ao reproduzir"), synth_error_);
+        host_.prompts().error(host_.host_window(), QStringLiteral("Erro ao reproduzir"),
+                              synth_error_);
         return;
     }
     if (!player_->start(*request)) return;
-    app_._do_minimize();
-    app_._show_floating(QStringLiteral("play"));
+    host_.minimize();
+    bar_._show_floating(QStringLiteral("play"));
 }
 
 void RunControl::stop_playback() {
     if (player_ && player_->stop()) {
         // Shown only while the thread has not finished yet, or it would stand after its
         // "Reprodução finalizada." when the playback was ending on its own at that moment.
-        app_._ui([this] {
-            if (is_playing()) app_.show_status(QStringLiteral("Parando reprodução…"), WARN);
+        host_.post([this] {
+            if (is_playing()) host_.show_status(QStringLiteral("Parando reprodução…"), WARN);
         });
     }
 }
@@ -137,16 +168,16 @@ void RunControl::stop_playback() {
 void RunControl::toggle_pause() {
     if (!is_playing()) return;
     if (player_->toggle_pause()) {
-        app_._set_status(QStringLiteral("⏸ Pausado — F9 para continuar."), WARN);
+        host_.set_status(QStringLiteral("⏸ Pausado — F9 para continuar."), WARN);
     } else {
-        app_._set_status(QStringLiteral("▶ Retomando…"), ACCENT);
+        host_.set_status(QStringLiteral("▶ Retomando…"), ACCENT);
     }
-    app_._update_floating_pause();
+    _update_floating_pause();
 }
 
 void RunControl::request_stop() {
     stop_player_now();
-    app_.action_queue.push("stop");
+    queue_.push(ActionWord::Stop);
 }
 
 void RunControl::stop_player_now() {
@@ -154,7 +185,7 @@ void RunControl::stop_player_now() {
 }
 
 void RunControl::before_hotkey_word(const platform::KeyEvent& event, std::string_view word) {
-    if (word == action_words::stop) stop_player_now();
+    if (action_word(word) == ActionWord::Stop) stop_player_now();
     recorder_._on_hotkey_press(event);
 }
 
@@ -163,7 +194,7 @@ void RunControl::stop_sequence() {
     // when its thread ends.
     if (is_playing()) stop_playback();
     if (is_recording()) _stop_recording();
-    if (!is_playing() && !is_recording() && app_._is_minimized) app_._do_restore();
+    if (!is_playing() && !is_recording() && host_.minimized()) host_.restore();
 }
 
 void RunControl::stop_for_close() {
@@ -176,6 +207,16 @@ void RunControl::stop_for_close() {
     }
 }
 
+// --- Floating bar ----------------------------------------------------------------------------
+
+void RunControl::_update_floating_pause() {
+    bar_._update_floating_pause(is_paused());
+}
+
+void RunControl::_update_floating_count() {
+    if (const QString count = pass_count(); !count.isEmpty()) bar_._update_floating_count(count);
+}
+
 QString RunControl::pass_count() const {
     if (!player_) return {};
     return QStringLiteral("%1/%2")
@@ -183,23 +224,26 @@ QString RunControl::pass_count() const {
         .arg(QString::fromStdString(player_->loops_total()));
 }
 
+// --- Playback reports ------------------------------------------------------------------------
+
 void RunControl::on_pass_started(const QString& label) {
-    app_._update_floating_count();
+    _update_floating_count();
     // A pause asked for between passes holds the next one: its status stands.
-    if (!is_paused()) app_.show_status(QStringLiteral("▶ Reproduzindo — %1").arg(label), ACCENT);
+    if (!is_paused()) host_.show_status(QStringLiteral("▶ Reproduzindo — %1").arg(label), ACCENT);
 }
 
 void RunControl::on_playback_finished() {
-    app_._update_floating_count();
-    if (app_.content) app_.content->options_panel()->set_progress(0.0, QStringLiteral("—"));
-    app_.show_status(QStringLiteral("Reprodução finalizada."), TXT_MUTED);
+    _update_floating_count();
+    if (ContentArea* content = host_.content_area())
+        content->options_panel()->set_progress(0.0, QStringLiteral("—"));
+    host_.show_status(QStringLiteral("Reprodução finalizada."), TXT_MUTED);
     // A new recording or playback may have begun since, with its own bar and a minimised window
     // that it must keep.
     if (is_recording() || is_playing()) return;
-    app_._hide_floating();
-    app_._do_restore();
-    QTimer::singleShot(100, &app_, [this] {
-        if (!is_recording() && !is_playing()) app_._do_restore();
+    bar_._hide_floating();
+    host_.restore();
+    QTimer::singleShot(100, host_.host_window(), [this] {
+        if (!is_recording() && !is_playing()) host_.restore();
     });
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/playback_reports.h"
+#include "input/action_pump.h"
 #include "input/listener_factory.h"
 #include "input/recorder.h"
 #include "platform/input_synthesizer.h"
@@ -14,10 +15,16 @@
 
 namespace vo {
 
-class MacroApp;
+class ActionQueue;
+class DocumentCommands;
+class FloatingBarControl;
+class MacroDocument;
+class RunHost;
+struct Options;
 
 // Recording and playback as the window shows them: the recorder and the player, and around
 // them the status line, the record button's caption, the minimised window and the floating bar.
+// What each action word does is decided here too.
 class RunControl {
 public:
     struct Env {
@@ -26,12 +33,24 @@ public:
         std::function<std::unique_ptr<platform::InputSynthesizer>()> synthesizer_factory;
         std::shared_ptr<PlaybackClock> clock;
     };
+    // What it works with, all owned by the window.
+    struct Uses {
+        RunHost& host;
+        MacroDocument& document;
+        const Options& options;
+        ActionQueue& queue;
+        DocumentCommands& files;
+        FloatingBarControl& bar;
+    };
 
-    RunControl(MacroApp& app, Env env);
+    RunControl(Uses uses, Env env);
     RunControl(const RunControl&) = delete;
     RunControl& operator=(const RunControl&) = delete;
     // Stops both; the playback thread is gone afterwards.
     ~RunControl();
+
+    // The action pump's handlers: a box or a dialog open drops the play and record words.
+    ActionPump::Handlers word_handlers();
 
     void toggle_recording();
     void _start_recording();
@@ -41,7 +60,7 @@ public:
     void toggle_pause();
     // A stop from a button: the player hears it at once, the rest waits for the pump.
     void request_stop();
-    // What the "stop" word does: stop a playback, stop a recording, bring the window back.
+    // What the stop word does: stop a playback, stop a recording, bring the window back.
     void stop_sequence();
     // The close sequence's first step: both stopped, the playback thread gone.
     void stop_for_close();
@@ -49,8 +68,9 @@ public:
     bool is_recording() const { return recorder_.is_recording(); }
     bool is_playing() const { return player_ && player_->is_playing(); }
     bool is_paused() const { return player_ && player_->is_paused(); }
-    // "{pass}/{passes}" for the floating bar; empty without a player.
-    QString pass_count() const;
+    // The floating bar's pause button and pass counter, from the player.
+    void _update_floating_pause();
+    void _update_floating_count();
     // Stops a playback at once, from any thread (the hot-key listener's Esc).
     void stop_player_now();
     // The hot-key listener's press, on its thread, before it queues the word.
@@ -62,8 +82,15 @@ private:
     // Playback reports, on the UI thread.
     void on_pass_started(const QString& label);
     void on_playback_finished();
+    // "{pass}/{passes}"; empty without a player.
+    QString pass_count() const;
 
-    MacroApp& app_;
+    RunHost& host_;
+    MacroDocument& document_;
+    const Options& options_;
+    ActionQueue& queue_;
+    DocumentCommands& files_;
+    FloatingBarControl& bar_;
     ListenerFactory listener_factory_;
     Recorder recorder_;
     QString synth_error_;

@@ -7,8 +7,10 @@
 #include <QUrl>
 #include <functional>
 
+#include "app/command_host.h"
+#include "app/document_commands.h"
 #include "app/list_commands.h"
-#include "app/main_window.h"
+#include "app/run_control.h"
 #include "document/macro_document.h"
 #include "ui/app_links.h"
 #include "ui/content_area.h"
@@ -30,31 +32,34 @@ void tip_with_key(QPushButton* button, const QString& tip, const QString& key) {
 
 }  // namespace
 
-WindowActions::WindowActions(MacroApp& app, ListCommands& list, MacroDocument& document,
-                             Sidebar& sidebar, ContentArea& content)
-    : QObject(&app), app_(app), list_(list), document_(document), content_(content) {
+WindowActions::WindowActions(Targets targets, Sidebar& sidebar, ContentArea& content)
+    : QObject(&targets.window), to_(targets), content_(content) {
     // A shortcut does nothing while a recording or a playback runs: the window is minimised
     // then, and its keys belong to whatever is being recorded or replayed.
     auto make = [this](const QString& text, std::vector<QKeySequence> keys,
                        std::function<void()> run, bool window_wide = true) {
-        auto* action = new QAction(text, &app_);
+        auto* action = new QAction(text, &to_.window);
         action->setShortcuts(QList<QKeySequence>(keys.begin(), keys.end()));
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, [this, run] {
-            if (!app_.is_recording() && !app_.is_playing()) run();
+            if (!to_.run.is_recording() && !to_.run.is_playing()) run();
         });
         // Not window-wide: its key works where the list handles it (Delete, Enter), and the
         // entry just shows it.
-        if (window_wide) app_.addAction(action);
+        if (window_wide) to_.window.addAction(action);
         return action;
     };
     using QK = QKeySequence;
+    DocumentCommands& files = to_.files;
+    ListCommands& list = to_.list;
     new_macro =
-        make(QStringLiteral("Novo"), {QK(Qt::CTRL | Qt::Key_N)}, [&app] { app.new_macro(); });
-    open = make(QStringLiteral("Abrir…"), {QK(Qt::CTRL | Qt::Key_O)}, [&app] { app.load_macro(); });
-    save = make(QStringLiteral("Salvar"), {QK(Qt::CTRL | Qt::Key_S)}, [&app] { app.save_macro(); });
+        make(QStringLiteral("Novo"), {QK(Qt::CTRL | Qt::Key_N)}, [&files] { files.new_macro(); });
+    open = make(QStringLiteral("Abrir…"), {QK(Qt::CTRL | Qt::Key_O)},
+                [&files] { files.load_macro(); });
+    save = make(QStringLiteral("Salvar"), {QK(Qt::CTRL | Qt::Key_S)},
+                [&files] { files.save_macro(); });
     save_as = make(QStringLiteral("Salvar como…"), {QK(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
-                   [&app] { app.save_macro_as(); });
+                   [&files] { files.save_macro_as(); });
     undo = make(QStringLiteral("Desfazer"), {QK(Qt::CTRL | Qt::Key_Z)}, [&list] { list.undo(); });
     redo = make(QStringLiteral("Refazer"),
                 {QK(Qt::CTRL | Qt::Key_Y), QK(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
@@ -84,33 +89,32 @@ WindowActions::WindowActions(MacroApp& app, ListCommands& list, MacroDocument& d
 }
 
 void WindowActions::wire_buttons(Sidebar& side, ContentArea& area) {
-    MacroApp& app = app_;
-    connect(&side, &Sidebar::recordClicked, &app, [&app] { app.toggle_recording(); });
-    connect(&side, &Sidebar::playClicked, &app, [&app] { app.play_macro(); });
-    connect(&side, &Sidebar::stopClicked, &app, [&app] { app.request_stop(); });
-    connect(&side, &Sidebar::newClicked, &app, [&app] { app.new_macro(); });
-    connect(&side, &Sidebar::openClicked, &app, [&app] { app.load_macro(); });
-    connect(&side, &Sidebar::saveClicked, &app, [&app] { app.save_macro(); });
-    connect(&side, &Sidebar::saveAsClicked, &app, [&app] { app.save_macro_as(); });
-    connect(&side, &Sidebar::aboutClicked, &app, [&app] { app._show_about(); });
-    connect(&side, &Sidebar::floatSizeChanged, &app,
-            [&app](const QString& label) { app._on_float_size_change(label); });
+    QWidget* app = &to_.window;
+    RunControl& run = to_.run;
+    DocumentCommands& files = to_.files;
+    connect(&side, &Sidebar::recordClicked, app, [&run] { run.toggle_recording(); });
+    connect(&side, &Sidebar::playClicked, app, [&run] { run.play_macro(); });
+    connect(&side, &Sidebar::stopClicked, app, [&run] { run.request_stop(); });
+    connect(&side, &Sidebar::newClicked, app, [&files] { files.new_macro(); });
+    connect(&side, &Sidebar::openClicked, app, [&files] { files.load_macro(); });
+    connect(&side, &Sidebar::saveClicked, app, [&files] { files.save_macro(); });
+    connect(&side, &Sidebar::saveAsClicked, app, [&files] { files.save_macro_as(); });
     tip_with_key(side.btn_new, QStringLiteral("Novo macro"), QStringLiteral("Ctrl+N"));
     tip_with_key(side.btn_open, QStringLiteral("Abrir macro"), QStringLiteral("Ctrl+O"));
     tip_with_key(side.btn_save, QStringLiteral("Salvar"), QStringLiteral("Ctrl+S"));
     tip_with_key(side.btn_save_as, QStringLiteral("Salvar como"), QStringLiteral("Ctrl+Shift+S"));
 
-    ListCommands& list = list_;
-    connect(&area, &ContentArea::supportClicked, &app,
+    ListCommands& list = to_.list;
+    connect(&area, &ContentArea::supportClicked, app,
             [] { QDesktopServices::openUrl(QUrl(SUPPORT_URL)); });
-    connect(&area, &ContentArea::addClicked, &app, [&list] { list._add_event(); });
-    connect(&area, &ContentArea::editClicked, &app, [&list] { list._edit_selected(); });
-    connect(&area, &ContentArea::duplicateClicked, &app, [&list] { list._duplicate(); });
-    connect(&area, &ContentArea::moveUpClicked, &app, [&list] { list._move(-1); });
-    connect(&area, &ContentArea::moveDownClicked, &app, [&list] { list._move(+1); });
-    connect(&area, &ContentArea::deleteClicked, &app, [&list] { list._delete_selected(); });
-    connect(&area, &ContentArea::clearClicked, &app, [&list] { list._clear_timeline(); });
-    connect(area.view(), &TimelineView::doubleClickedRow, &app,
+    connect(&area, &ContentArea::addClicked, app, [&list] { list._add_event(); });
+    connect(&area, &ContentArea::editClicked, app, [&list] { list._edit_selected(); });
+    connect(&area, &ContentArea::duplicateClicked, app, [&list] { list._duplicate(); });
+    connect(&area, &ContentArea::moveUpClicked, app, [&list] { list._move(-1); });
+    connect(&area, &ContentArea::moveDownClicked, app, [&list] { list._move(+1); });
+    connect(&area, &ContentArea::deleteClicked, app, [&list] { list._delete_selected(); });
+    connect(&area, &ContentArea::clearClicked, app, [&list] { list._clear_timeline(); });
+    connect(area.view(), &TimelineView::doubleClickedRow, app,
             [&list](int) { list._edit_selected(); });
     // The list's own keys go through their actions: like every shortcut, they do nothing while
     // a recording or a playback runs.
@@ -125,9 +129,9 @@ void WindowActions::wire_buttons(Sidebar& side, ContentArea& area) {
 }
 
 QMenu* WindowActions::context_menu() {
-    const bool idle = !app_.is_recording() && !app_.is_playing() && !app_.file_busy();
+    const bool idle = !to_.run.is_recording() && !to_.run.is_playing() && !to_.host.file_busy();
     const bool selected = content_.view()->_selected_idx() >= 0;
-    const bool any = document_.timeline().size() > 0;
+    const bool any = to_.document.timeline().size() > 0;
     auto* menu = new QMenu(content_.view());
     menu->setObjectName(QStringLiteral("timeline_menu"));
     menu->setFont(ui_font(10));
@@ -151,8 +155,8 @@ QMenu* WindowActions::context_menu() {
     menu->addSeparator();
     put(select_all, any);
     menu->addSeparator();
-    put(undo, idle && document_.can_undo());
-    put(redo, idle && document_.can_redo());
+    put(undo, idle && to_.document.can_undo());
+    put(redo, idle && to_.document.can_redo());
     menu->addSeparator();
     put(clear, idle && any);
     // Once the menu has gone, every shortcut works again whatever it showed.

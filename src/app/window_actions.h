@@ -8,11 +8,15 @@ class QAction;
 class QMenu;
 class QPoint;
 
+class QWidget;
+
 namespace vo {
 
+class CommandHost;
+class DocumentCommands;
 class ListCommands;
-class MacroApp;
 class MacroDocument;
+class RunControl;
 
 namespace ui {
 class ContentArea;
@@ -21,13 +25,23 @@ class Sidebar;
 
 // The main window's commands as the user reaches them: the sidebar's and the toolbar's
 // buttons, keyboard shortcuts (only while the window is active, and never while a recording
-// or a playback runs) and the list's right-click menu.
+// or a playback runs) and the list's right-click menu. Each goes straight to the class that
+// carries it out.
 class WindowActions : public QObject {
     Q_OBJECT
 
 public:
-    WindowActions(MacroApp& app, ListCommands& list, MacroDocument& document, ui::Sidebar& sidebar,
-                  ui::ContentArea& content);
+    struct Targets {
+        // The window the shortcuts belong to.
+        QWidget& window;
+        CommandHost& host;
+        DocumentCommands& files;
+        ListCommands& list;
+        RunControl& run;
+        MacroDocument& document;
+    };
+
+    WindowActions(Targets targets, ui::Sidebar& sidebar, ui::ContentArea& content);
 
     // The list's right-click menu, its entries enabled as they apply now; the caller owns it.
     QMenu* context_menu();
@@ -51,9 +65,7 @@ private:
     void wire_buttons(ui::Sidebar& sidebar, ui::ContentArea& content);
     void show_context_menu(const QPoint& global_pos);
 
-    MacroApp& app_;
-    ListCommands& list_;
-    MacroDocument& document_;
+    Targets to_;
     ui::ContentArea& content_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QSize>
 
@@ -18,6 +19,9 @@ public:
     static QRect initial(const QRect& screen, const QRect& available);
     // `wanted` moved, and shrunk if it must be, so that it lies inside the usable area.
     static QRect inside(const QRect& wanted, const QRect& available);
+    // `wanted` where the usable areas of the screens (`areas`) show all of it; otherwise moved
+    // inside the screen that shows most of it, or the nearest one when none shows any.
+    static QRect on_screens(const QRect& wanted, const QList<QRect>& areas);
 };
 
 }  // namespace vo

@@ -133,6 +133,34 @@ void DocumentEdit::revert(EventList& list) {
     }
 }
 
+void DocumentEdit::tell(DocumentObserver& observer, bool forward, std::size_t size) const {
+    switch (kind_) {
+        case Kind::Remove:
+            forward ? observer.rows_removed(positions_) : observer.rows_inserted(positions_);
+            break;
+        case Kind::Insert:
+            forward ? observer.rows_inserted(positions_) : observer.rows_removed(positions_);
+            break;
+        case Kind::Swap:
+            observer.rows_changed(std::min(a_, b_), std::max(a_, b_) + 1);
+            break;
+        case Kind::Exchange:
+            observer.rows_changed(a_, a_ + 1);
+            break;
+        case Kind::List:
+            observer.list_reset();
+            return;
+    }
+    if (!reorder_.any()) return;
+    // Every record between the two ends of a move changed place; a whole new order, any.
+    std::size_t first = 0, last = size;
+    if (reorder_.order.empty()) {
+        first = std::min(reorder_.from, reorder_.to);
+        last = std::min(size, std::max(reorder_.from, reorder_.to) + 1);
+    }
+    if (first < last) observer.rows_changed(first, last);
+}
+
 // Moves the records at positions_ into records_, then closes the gaps run by run.
 void DocumentEdit::take_out(EventList& list) {
     const std::size_t k = positions_.count();

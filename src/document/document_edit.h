@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "document/document_observer.h"
 #include "document/row_ranges.h"
 #include "model/timeline.h"
 
@@ -45,6 +46,10 @@ public:
     // the change of order, which apply() and revert() then repeat and undo. `changed` is the
     // only record that may stand out of order.
     void sort_by_time(EventList& list, std::size_t changed);
+
+    // Tells `observer` what the last apply() (forward) or revert() did to the list, which now
+    // holds `size` records.
+    void tell(DocumentObserver& observer, bool forward, std::size_t size) const;
 
     // A whole-list replacement swaps these with the document's.
     std::shared_ptr<EventList>& held_list() { return list_; }

@@ -17,7 +17,9 @@ bool MacroDocument::commit(DocumentEdit edit, Rows selected, Rows after,
     edit.selection_before = std::move(selected);
     edit.selection_after = std::move(after);
     selection_ = edit.selection_after;
+    tell(edit, true);
     history_.push(std::move(edit));
+    tell_state();
     return true;
 }
 
@@ -39,10 +41,14 @@ bool MacroDocument::erase(Rows positions) {
     return commit(DocumentEdit::removal(std::move(positions)), std::move(selected), {});
 }
 
-bool MacroDocument::erase_undoable(Rows positions) const {
-    positions.clip(timeline_.size());
-    return DocumentEdit::removal_allocation(timeline_.size(), positions.count()) <=
-           history_.budget();
+bool MacroDocument::erase_undoable(const Rows& positions) const {
+    const std::size_t size = timeline_.size();
+    std::size_t count = 0;
+    for (const Rows::Range& run : positions.ranges()) {
+        if (run.first >= size) break;
+        count += std::min(run.last, size) - run.first;
+    }
+    return DocumentEdit::removal_allocation(size, count) <= history_.budget();
 }
 
 bool MacroDocument::duplicate(std::size_t pos, Rows selected) {
@@ -83,8 +89,10 @@ void MacroDocument::replace_list(DocumentEdit edit, Rows selected, bool saved) {
     swap_list(edit);
     edit.selection_before = std::move(selected);
     selection_ = {};
+    tell(edit, true);
     history_.push(std::move(edit));
     if (saved) history_.mark_saved();
+    tell_state();
 }
 
 // Swaps the held list (and file and saved point) with the document's: applying and reverting a
@@ -100,25 +108,63 @@ void MacroDocument::swap_list(DocumentEdit& edit) {
 void MacroDocument::name_file(std::filesystem::path file) {
     if (file != file_) history_.mark_modified();
     file_ = std::move(file);
+    tell_state();
 }
 
 void MacroDocument::saved_to(std::filesystem::path file, std::uint64_t revision) {
-    name_file(std::move(file));
+    if (file != file_) history_.mark_modified();
+    file_ = std::move(file);
     if (history_.revision() == revision) history_.mark_saved();
+    tell_state();
 }
 
-void MacroDocument::recording_started(std::shared_ptr<EventList> previous, Rows selected) {
+void MacroDocument::mark_modified() {
+    history_.mark_modified();
+    tell_state();
+}
+
+bool MacroDocument::start_recording(const std::function<void()>& start, Rows selected) {
+    if (recording()) return false;
+    // Kept so that a recording that cannot start leaves the user's macro as it was.
+    std::shared_ptr<EventList> previous = timeline_.exchange(nullptr);
+    try {
+        start();
+    } catch (...) {
+        timeline_.exchange(std::move(previous));
+        throw;
+    }
     DocumentEdit edit = DocumentEdit::replacement(std::move(previous), false);
     edit.selection_before = std::move(selected);
     pending_recording_ = std::move(edit);
+    return true;
 }
 
-void MacroDocument::recording_finished() {
+void MacroDocument::finish_recording() {
     if (!pending_recording_) return;
     DocumentEdit edit = std::move(*pending_recording_);
     pending_recording_.reset();
     selection_ = {};
+    tell(edit, true);
     history_.push(std::move(edit));
+    tell_state();
+}
+
+void MacroDocument::add_observer(DocumentObserver& observer) {
+    observers_.push_back(&observer);
+}
+
+void MacroDocument::remove_observer(DocumentObserver& observer) {
+    std::erase(observers_, &observer);
+}
+
+void MacroDocument::tell(const DocumentEdit& edit, bool forward) {
+    if (observers_.empty()) return;
+    const std::size_t size = timeline_.size();
+    for (DocumentObserver* observer : observers_) edit.tell(*observer, forward, size);
+}
+
+void MacroDocument::tell_state() {
+    for (DocumentObserver* observer : observers_) observer->state_changed();
 }
 
 std::optional<MacroDocument::Rows> MacroDocument::undo() {
@@ -129,7 +175,9 @@ std::optional<MacroDocument::Rows> MacroDocument::undo() {
     else
         timeline_.edit([edit](EventList& list) { edit->revert(list); });
     selection_ = edit->selection_before;
+    tell(*edit, false);
     history_.undone();  // may drop old steps: `edit` is not used after it
+    tell_state();
     return selection_;
 }
 
@@ -141,7 +189,9 @@ std::optional<MacroDocument::Rows> MacroDocument::redo() {
     else
         timeline_.edit([edit](EventList& list) { edit->apply(list); });
     selection_ = edit->selection_after;
+    tell(*edit, true);
     history_.redone();  // may drop old steps: `edit` is not used after it
+    tell_state();
     return selection_;
 }
 

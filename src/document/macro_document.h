@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "document/document_observer.h"
 #include "document/edit_history.h"
 #include "document/row_ranges.h"
 #include "model/timeline.h"
@@ -20,6 +22,10 @@ namespace vo {
 //
 // Selections are sets of row positions, held as runs. Each edit takes the selection it was made
 // from and keeps the one the window shows after it; undo() and redo() give back the one to show.
+//
+// Each change is told to the observers once it is done, on the thread that made it (the UI
+// thread). A recording is told when it ends: the records its listeners append meanwhile go
+// straight into the timeline, from their own threads, and are not told one by one.
 class MacroDocument {
 public:
     using Rows = RowRanges;
@@ -42,8 +48,9 @@ public:
     // of them exists. They are the selection the delete was made from.
     bool erase(Rows positions);
     // Whether that delete can be undone: not when the records it takes out need a list of their
-    // own bigger than the whole history (half of a very long list, say).
-    bool erase_undoable(Rows positions) const;
+    // own bigger than the whole history (half of a very long list, say). Positions past the end
+    // do not count.
+    bool erase_undoable(const Rows& positions) const;
     // Inserts a copy of record pos after it; the copy is selected afterwards.
     bool duplicate(std::size_t pos, Rows selected = {});
     // Swaps record pos with its neighbour in `direction` (-1 or +1), which is selected afterwards.
@@ -54,10 +61,12 @@ public:
     void open(EventList records, std::filesystem::path file, Rows selected = {});
     // A new untitled, saved, empty document.
     void start_new(Rows selected = {});
-    // A recording installs a list of its own, handing over the one it took out; the recording
-    // becomes one step when it ends. Undo and redo do nothing in between.
-    void recording_started(std::shared_ptr<EventList> previous, Rows selected = {});
-    void recording_finished();
+    // A recording: a new empty list goes in, then `start` runs (it starts the listeners that
+    // append to it). When `start` throws, the previous list comes back, nothing else changed, and
+    // the exception goes on. False, doing nothing, while a recording runs already. The recording
+    // becomes one step when it ends; undo and redo do nothing in between.
+    bool start_recording(const std::function<void()>& start, Rows selected = {});
+    void finish_recording();
     bool recording() const { return pending_recording_.has_value(); }
 
     // The list as it stood at `revision` has been written to `file`: the document belongs to
@@ -67,11 +76,8 @@ public:
     // The document belongs to `file` from now on, not yet written there: a saved point for
     // another file no longer holds.
     void name_file(std::filesystem::path file);
-    // Names the document's file without writing it; the saved point stays.
-    void set_file(std::filesystem::path file) { file_ = std::move(file); }
-    void mark_saved() { history_.mark_saved(); }
     // Unsaved changes without an edit (nothing to undo).
-    void mark_modified() { history_.mark_modified(); }
+    void mark_modified();
 
     bool can_undo() const { return !recording() && history_.can_undo(); }
     bool can_redo() const { return !recording() && history_.can_redo(); }
@@ -84,18 +90,25 @@ public:
     const EditHistory& history() const { return history_; }
     void set_history_budget(std::size_t budget) { history_.set_budget(budget); }
 
+    // Observers are told every change from now on, until removed; they must outlive that.
+    void add_observer(DocumentObserver& observer);
+    void remove_observer(DocumentObserver& observer);
+
 private:
     // Applies a list edit under the timeline lock and records it.
     bool commit(DocumentEdit edit, Rows selected, Rows after,
                 std::optional<std::size_t> sort_changed = std::nullopt);
     void replace_list(DocumentEdit edit, Rows selected, bool saved);
     void swap_list(DocumentEdit& edit);
+    void tell(const DocumentEdit& edit, bool forward);
+    void tell_state();
 
     Timeline timeline_;
     std::optional<std::filesystem::path> file_;
     EditHistory history_;
     Rows selection_;
     std::optional<DocumentEdit> pending_recording_;
+    std::vector<DocumentObserver*> observers_;
 };
 
 }  // namespace vo

@@ -9,6 +9,20 @@ namespace vo {
 ActionPump::ActionPump(ActionQueue& queue, Handlers handlers)
     : queue_(queue), handlers_(std::move(handlers)) {}
 
+const std::function<void()>& ActionPump::handler_of(ActionWord word, const Handlers& handlers) {
+    switch (word) {
+        case ActionWord::ToggleRecord:
+            return handlers.toggle_record;
+        case ActionWord::TogglePause:
+            return handlers.toggle_pause;
+        case ActionWord::Play:
+            return handlers.play;
+        case ActionWord::Stop:
+            break;
+    }
+    return handlers.stop;
+}
+
 bool ActionPump::run_once() {
     return run_once(queue_, [this](const std::string& word) { route(word, handlers_); });
 }
@@ -25,16 +39,10 @@ bool ActionPump::run_once(ActionQueue& queue, const WordHandler& handler) {
 }
 
 void ActionPump::route(const std::string& word, const Handlers& handlers) {
-    const std::function<void()>* target = nullptr;
-    if (word == action_words::toggle_record)
-        target = &handlers.toggle_record;
-    else if (word == action_words::toggle_pause)
-        target = &handlers.toggle_pause;
-    else if (word == action_words::play)
-        target = &handlers.play;
-    else if (word == action_words::stop)
-        target = &handlers.stop;
-    if (target && *target) (*target)();
+    const auto known = action_word(word);
+    if (!known) return;
+    const std::function<void()>& target = handler_of(*known, handlers);
+    if (target) target();
 }
 
 }  // namespace vo

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "input/action_queue.h"
+#include "input/action_words.h"
 
 namespace vo {
 
@@ -33,6 +34,8 @@ public:
 
     // Calls the handler of one word; unknown words and empty handlers do nothing.
     static void route(const std::string& word, const Handlers& handlers);
+    // The handler a word goes to.
+    static const std::function<void()>& handler_of(ActionWord word, const Handlers& handlers);
 
 private:
     ActionQueue& queue_;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "input/action_words.h"
+
 namespace vo {
 
 // A FIFO of action words with many producers and one consumer, neither of which ever waits for
@@ -21,6 +23,7 @@ public:
 
     // Any thread.
     void push(std::string word);
+    void push(ActionWord word) { push(std::string(action_text(word))); }
     // The consumer thread only: the oldest word, or nullopt when none is ready.
     std::optional<std::string> try_pop();
 

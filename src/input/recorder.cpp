@@ -3,7 +3,6 @@
 #include <cmath>
 #include <utility>
 
-#include "input/action_words.h"
 #include "input/hotkeys.h"
 #include "model/key.h"
 
@@ -38,10 +37,8 @@ Recorder::~Recorder() {
     stop();
 }
 
-std::shared_ptr<EventList> Recorder::start(bool record_move, bool record_scroll) {
-    if (is_recording_.load()) return nullptr;
-    // Kept so that a recording that cannot start leaves the user's macro as it was.
-    std::shared_ptr<EventList> previous = timeline_.exchange(nullptr);
+bool Recorder::start(bool record_move, bool record_scroll) {
+    if (is_recording_.load()) return false;
     start_time_ = Clock::now();
     _last_move_time.reset();
     ending_key_in_ = false;
@@ -65,10 +62,9 @@ std::shared_ptr<EventList> Recorder::start(bool record_move, bool record_scroll)
     } catch (...) {
         timeline_.with_lock([this] { is_recording_.store(false); });
         stop_listeners();
-        timeline_.exchange(std::move(previous));
         throw;
     }
-    return previous;
+    return true;
 }
 
 std::size_t Recorder::stop() noexcept {
@@ -101,10 +97,8 @@ double Recorder::_elapsed(Clock::time_point when) const {
 
 void Recorder::_on_click(const platform::ClickEvent& event) {
     if (!is_recording_.load()) return;
-    std::string button = event.button;
-    if (button.starts_with("Button.")) button.erase(0, 7);
     timeline_.append_if(is_recording_, MacroEvent::click(_elapsed(event.when), event.x, event.y,
-                                                         std::move(button), event.pressed));
+                                                         event.button, event.pressed));
 }
 
 void Recorder::_on_scroll(const platform::ScrollEvent& event) {
@@ -134,7 +128,7 @@ void Recorder::_on_key_press(const platform::KeyEvent& event) {
         }
     }
     // Only now: the word may end the recording at once.
-    if (event.key.is(SpecialKey::Esc)) queue_.push(std::string(action_words::stop));
+    if (event.key.is(SpecialKey::Esc)) queue_.push(ActionWord::Stop);
 }
 
 void Recorder::_on_key_release(const platform::KeyEvent& event) {

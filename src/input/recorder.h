@@ -14,8 +14,9 @@
 
 namespace vo {
 
-// Records system-wide mouse and keyboard input into a fresh timeline. Each recording gets its
-// own two listeners (mouse, keyboard), made through the factory and stopped at its end.
+// Records system-wide mouse and keyboard input into the timeline, which the document has just
+// emptied for it (MacroDocument::start_recording). Each recording gets its own two listeners
+// (mouse, keyboard), made through the factory and stopped at its end.
 class Recorder {
 public:
     using Clock = platform::Clock;
@@ -30,12 +31,10 @@ public:
     Recorder& operator=(const Recorder&) = delete;
     ~Recorder();
 
-    // Installs a new empty timeline and starts listening: clicks always, wheel steps and
-    // pointer moves only as asked. When a listener cannot start, everything is undone (no
-    // listener left running, not recording, the previous records back in place) and the
-    // platform::PlatformError is rethrown. Returns the list it took out (for an undo); does
-    // nothing and returns null while recording.
-    std::shared_ptr<EventList> start(bool record_move, bool record_scroll);
+    // Starts listening: clicks always, wheel steps and pointer moves only as asked. When a
+    // listener cannot start, everything is undone (no listener left running, not recording) and
+    // the platform::PlatformError is rethrown. Does nothing and returns false while recording.
+    bool start(bool record_move, bool record_scroll);
     // Ends the recording: nothing is appended after the flag is cleared; then the mouse and
     // the keyboard listener are stopped, each ignoring its own failure. Returns the number of
     // records. Only returns that number when not recording.

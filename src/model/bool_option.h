@@ -13,6 +13,7 @@ class BoolOption {
 public:
     using Observer = std::function<void(bool)>;
 
+    BoolOption() : BoolOption(false) {}
     explicit BoolOption(bool initial) : value_(initial) {}
     BoolOption(const BoolOption&) = delete;
     BoolOption& operator=(const BoolOption&) = delete;

@@ -1,6 +1,5 @@
 #include "model/mouse_button.h"
 
-#include <array>
 #include <charconv>
 
 namespace vo {
@@ -18,10 +17,15 @@ std::optional<unsigned> numbered_button(std::string_view name) noexcept {
 }
 
 bool is_known_button(std::string_view name) noexcept {
-    constexpr std::array<std::string_view, 5> named = {"left", "right", "middle", "x1", "x2"};
-    for (auto known : named)
+    for (auto known : kNamedButtons)
         if (name == known) return true;
     return numbered_button(name).has_value();
+}
+
+std::string button_name(unsigned number, std::span<const ButtonNumber> table) {
+    for (const ButtonNumber& b : table)
+        if (b.number == number) return std::string(b.name);
+    return "button" + std::to_string(number);
 }
 
 }  // namespace vo

@@ -15,6 +15,7 @@ class NumberOption {
 public:
     using Observer = std::function<void(const std::string&)>;
 
+    NumberOption() = default;
     explicit NumberOption(std::string initial) : text_(std::move(initial)) {}
     NumberOption(const NumberOption&) = delete;
     NumberOption& operator=(const NumberOption&) = delete;

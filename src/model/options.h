@@ -5,16 +5,18 @@
 
 namespace vo {
 
-// The user's recording and playback options, with their defaults. The numeric ones hold the
-// text of their entry, which may not be a number (see NumberOption).
+// The user's recording and playback options. The numeric ones hold the text of their entry,
+// which may not be a number (see NumberOption). Each starts at its default from OPTION_TABLE.
 struct Options {
-    BoolOption record_move{false};
-    BoolOption record_scroll{true};
-    BoolOption ignore_hotkeys{true};
-    BoolOption infinite_loop{false};
-    NumberOption speed{"1.0"};
-    NumberOption loop_delay{"0.5"};
-    NumberOption loops{"1"};
+    Options();
+
+    BoolOption record_move;
+    BoolOption record_scroll;
+    BoolOption ignore_hotkeys;
+    BoolOption infinite_loop;
+    NumberOption speed;
+    NumberOption loop_delay;
+    NumberOption loops;
 };
 
 }  // namespace vo

@@ -1,7 +1,7 @@
 #include "model/timeline.h"
 
-#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vo {
 
@@ -29,13 +29,6 @@ std::optional<MacroEvent> Timeline::at(std::size_t pos) const {
 double Timeline::last_time() const {
     std::lock_guard lock(mutex_);
     return list_->empty() ? 0.0 : list_->back().time();
-}
-
-bool Timeline::visit(std::size_t pos, const std::function<void(const MacroEvent&)>& fn) const {
-    std::lock_guard lock(mutex_);
-    if (pos >= list_->size()) return false;
-    fn((*list_)[pos]);
-    return true;
 }
 
 EventList Timeline::copy_all() const {
@@ -94,54 +87,6 @@ std::shared_ptr<EventList> Timeline::exchange(std::shared_ptr<EventList> list) {
 void Timeline::edit(const std::function<void(EventList&)>& fn) {
     std::lock_guard lock(mutex_);
     fn(*list_);
-}
-
-void Timeline::erase(std::vector<std::size_t> positions) {
-    std::sort(positions.begin(), positions.end());
-    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-    std::lock_guard lock(mutex_);
-    EventList& list = *list_;
-    // One compacting pass instead of one erase per position.
-    std::size_t out = 0;
-    auto next = positions.begin();
-    for (std::size_t in = 0; in < list.size(); ++in) {
-        if (next != positions.end() && *next == in) {
-            ++next;
-            continue;
-        }
-        if (out != in) list[out] = std::move(list[in]);
-        ++out;
-    }
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(out), list.end());
-}
-
-bool Timeline::duplicate(std::size_t pos) {
-    std::lock_guard lock(mutex_);
-    EventList& list = *list_;
-    if (pos >= list.size()) return false;
-    MacroEvent copy = list[pos];
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(pos) + 1, std::move(copy));
-    return true;
-}
-
-bool Timeline::swap(std::size_t a, std::size_t b) {
-    std::lock_guard lock(mutex_);
-    EventList& list = *list_;
-    if (a >= list.size() || b >= list.size()) return false;
-    std::swap(list[a], list[b]);
-    return true;
-}
-
-bool Timeline::replace(std::size_t pos, MacroEvent event) {
-    std::lock_guard lock(mutex_);
-    if (pos >= list_->size()) return false;
-    (*list_)[pos] = std::move(event);
-    return true;
-}
-
-void Timeline::sort_by_time() {
-    std::lock_guard lock(mutex_);
-    std::stable_sort(list_->begin(), list_->end(), earlier_in_time);
 }
 
 }  // namespace vo

@@ -35,8 +35,6 @@ public:
     std::optional<MacroEvent> at(std::size_t pos) const;
     // The last record's time (not the largest), 0.0 when empty.
     double last_time() const;
-    // Calls fn with the record under the lock, without copying it; false when pos is past the end.
-    bool visit(std::size_t pos, const std::function<void(const MacroEvent&)>& fn) const;
     EventList copy_all() const;
 
     // The list installed now, and a copy of one of its records taken under the lock (nullopt
@@ -59,14 +57,6 @@ public:
     std::shared_ptr<EventList> exchange(std::shared_ptr<EventList> list);
     // Runs fn on the installed list under the lock.
     void edit(const std::function<void(EventList&)>& fn);
-    // Removes the records at these positions (duplicates and positions past the end ignored).
-    void erase(std::vector<std::size_t> positions);
-    // Inserts a deep copy of record pos right after it.
-    bool duplicate(std::size_t pos);
-    bool swap(std::size_t a, std::size_t b);
-    bool replace(std::size_t pos, MacroEvent event);
-    // Stable: records with equal times keep their order.
-    void sort_by_time();
 
 private:
     mutable std::mutex mutex_;

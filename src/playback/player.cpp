@@ -12,6 +12,7 @@ namespace {
 
 using Duration = PlaybackClock::duration;
 
+// Longest single sleep, so that pause and stop are noticed quickly.
 constexpr auto step = std::chrono::duration_cast<Duration>(std::chrono::duration<double>(0.05));
 
 // Seconds as a clock duration; absurdly long waits are capped rather than overflowing.

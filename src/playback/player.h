@@ -22,9 +22,6 @@ namespace vo {
 // button it left held down is released.
 class Player {
 public:
-    // Longest single sleep, so pause and stop are noticed quickly.
-    static constexpr double polling_step = 0.05;
-
     Player(Timeline& timeline, platform::InputSynthesizer& synth, PlaybackObserver& observer,
            PlaybackClock& clock);
     Player(const Player&) = delete;
@@ -44,7 +41,6 @@ public:
     void join();
 
     bool is_playing() const { return is_playing_.load(); }
-    const std::atomic<bool>& is_playing_flag() const { return is_playing_; }
     bool is_paused() const { return pause_flag_.load(); }
     bool stop_requested() const { return stop_flag_.load(); }
     // The pass running now, from 1; 0 when idle.

@@ -5,7 +5,7 @@
 #include <charconv>
 
 #include "model/number_text.h"
-#include "storage/utf8.h"
+#include "model/utf8.h"
 
 namespace vo {
 namespace {
@@ -18,12 +18,11 @@ bool needs_escape(unsigned char c, bool ensure_ascii) {
 char32_t decode(const unsigned char*& p, const unsigned char* end) {
     const unsigned char c = *p;
     std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    if (len > 1 && static_cast<std::size_t>(end - p) >= len &&
-        is_valid_utf8(std::string_view(reinterpret_cast<const char*>(p), len))) {
-        char32_t cp = c & (0x7F >> len);
-        for (std::size_t i = 1; i < len; ++i) cp = (cp << 6) | (p[i] & 0x3F);
-        p += len;
-        return cp;
+    if (len > 1 && static_cast<std::size_t>(end - p) >= len) {
+        if (auto cp = single_code_point(std::string_view(reinterpret_cast<const char*>(p), len))) {
+            p += len;
+            return *cp;
+        }
     }
     ++p;
     return c < 0x80 ? c : 0xFFFD;

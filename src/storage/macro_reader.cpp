@@ -1,9 +1,9 @@
 #include "storage/macro_reader.h"
 
+#include "model/utf8.h"
 #include "storage/json_syntax.h"
 #include "storage/record_rules.h"
 #include "storage/sax_macro_reader.h"
-#include "storage/utf8.h"
 #ifdef VO_HAVE_SIMDJSON
 #include "storage/simdjson_macro_reader.h"
 #endif

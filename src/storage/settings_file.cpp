@@ -4,7 +4,9 @@
 #include <limits>
 #include <system_error>
 
+#include "model/float_bar_size.h"
 #include "model/macro_event.h"
+#include "model/option_table.h"
 #include "storage/atomic_file.h"
 #include "storage/json_writer.h"
 
@@ -14,10 +16,6 @@ namespace {
 constexpr const char* kFileName = ".vantorix_ostrelo.json";
 // Far above any real settings file; a bigger one is not read at all.
 constexpr std::size_t kMaxFileSize = 1 << 20;
-
-bool is_plain_number(const Json& v) {
-    return v.is_number();
-}
 
 // An integer member, a real one truncated toward zero; nullopt when it is neither or too big.
 std::optional<std::int64_t> truncated_int(const Json& v, std::int64_t lo, std::int64_t hi) {
@@ -39,54 +37,59 @@ std::optional<std::int64_t> truncated_int(const Json& v, std::int64_t lo, std::i
     return static_cast<std::int64_t>(d);
 }
 
-// Each step applies one member (or its default) and says whether the file may go on.
-class SettingsApplier {
-public:
-    explicit SettingsApplier(const Json& doc) : doc_(doc) {}
+// The floating bar's members, after the options'.
+constexpr const char* kFloatSize = "float_size";
+constexpr const char* kFloatX = "float_x";
+constexpr const char* kFloatY = "float_y";
 
-    bool boolean(const char* name, BoolOption& option, bool fallback) const {
-        const Json* v = find(name);
+const Json* find_member(const Json& doc, std::string_view name) {
+    const auto it = doc.find(name);
+    return it == doc.end() ? nullptr : &*it;
+}
+
+// Sets the option from its member, or to its default when the member is missing; false when
+// the member's value does not suit the option, which is then left as it was.
+bool apply_member(const Json* v, const OptionSpec& spec, Options& options) {
+    if (spec.kind == OptionKind::Boolean) {
+        BoolOption& option = options.*spec.boolean;
         if (!v) {
-            option.set(fallback);
+            option.set(spec.default_on);
             return true;
         }
         if (!v->is_boolean()) return false;
         option.set(v->get<bool>());
         return true;
     }
-
-    bool real(const char* name, NumberOption& option, double fallback) const {
-        const Json* v = find(name);
-        if (!v) {
-            option.set_real(fallback);
-            return true;
-        }
-        if (!is_plain_number(*v)) return false;
+    NumberOption& option = options.*spec.number;
+    if (!v) {
+        option.set_text(std::string(spec.default_text));
+        return true;
+    }
+    if (spec.kind == OptionKind::Real) {
+        if (!v->is_number()) return false;
         option.set_real(v->get<double>());
         return true;
     }
+    const auto i = truncated_int(*v, std::numeric_limits<std::int64_t>::min(),
+                                 std::numeric_limits<std::int64_t>::max());
+    if (!i) return false;
+    option.set_int(*i);
+    return true;
+}
 
-    bool integer(const char* name, NumberOption& option, std::int64_t fallback) const {
-        const Json* v = find(name);
-        if (!v) {
-            option.set_int(fallback);
-            return true;
-        }
-        const auto i = truncated_int(*v, std::numeric_limits<std::int64_t>::min(),
-                                     std::numeric_limits<std::int64_t>::max());
-        if (!i) return false;
-        option.set_int(*i);
-        return true;
+void write_member(JsonWriter& w, const OptionSpec& spec, const Options& options) {
+    switch (spec.kind) {
+        case OptionKind::Boolean:
+            w.boolean((options.*spec.boolean).get());
+            break;
+        case OptionKind::Real:
+            w.real((options.*spec.number).read_real());
+            break;
+        case OptionKind::Integer:
+            w.integer((options.*spec.number).read_int());
+            break;
     }
-
-    const Json* find(const char* name) const {
-        const auto it = doc_.find(name);
-        return it == doc_.end() ? nullptr : &*it;
-    }
-
-private:
-    const Json& doc_;
-};
+}
 
 }  // namespace
 
@@ -111,16 +114,11 @@ bool load_settings(const std::filesystem::path& path, Options& options, FloatBar
         return true;
     }
     if (!doc.is_object()) return true;
-    const SettingsApplier apply(doc);
-    if (!apply.boolean("record_move", options.record_move, false)) return true;
-    if (!apply.boolean("record_scroll", options.record_scroll, true)) return true;
-    if (!apply.boolean("ignore_hotkeys", options.ignore_hotkeys, true)) return true;
-    if (!apply.real("speed", options.speed, 1.0)) return true;
-    if (!apply.real("loop_delay", options.loop_delay, 0.5)) return true;
-    if (!apply.integer("loops", options.loops, 1)) return true;
+    for (const OptionSpec& spec : OPTION_TABLE)
+        if (spec.stored && !apply_member(find_member(doc, spec.key), spec, options)) return true;
 
-    const Json* fx = apply.find("float_x");
-    const Json* fy = apply.find("float_y");
+    const Json* fx = find_member(doc, kFloatX);
+    const Json* fy = find_member(doc, kFloatY);
     if (fx && fy && !fx->is_null() && !fy->is_null()) {
         constexpr std::int64_t lo = std::numeric_limits<int>::min(),
                                hi = std::numeric_limits<int>::max();
@@ -130,42 +128,34 @@ bool load_settings(const std::filesystem::path& path, Options& options, FloatBar
         bar.pos = std::pair<int, int>(static_cast<int>(*x), static_cast<int>(*y));
     }
 
-    if (const Json* size = apply.find("float_size"); size && size->is_string()) {
+    if (const Json* size = find_member(doc, kFloatSize); size && size->is_string()) {
         const auto& s = size->get_ref<const std::string&>();
-        if (s == "small" || s == "medium" || s == "large") bar.size = s;
+        if (float_bar_size_for_key(s)) bar.size = s;
     }
     return true;
 }
 
 std::string settings_document_text(const Options& options, const FloatBarSettings& bar) {
-    // Every read comes first: an unreadable option throws before anything is built.
-    const bool record_move = options.record_move.get();
-    const bool record_scroll = options.record_scroll.get();
-    const bool ignore_hotkeys = options.ignore_hotkeys.get();
-    const double speed = options.speed.read_real();
-    const double loop_delay = options.loop_delay.read_real();
-    const std::int64_t loops = options.loops.read_int();
-
+    // An unreadable option throws on its way out, and the text built so far goes with it.
     std::string out;
     JsonWriter w(out, true);
-    w.raw("{\"record_move\": ");
-    w.boolean(record_move);
-    w.raw(", \"record_scroll\": ");
-    w.boolean(record_scroll);
-    w.raw(", \"ignore_hotkeys\": ");
-    w.boolean(ignore_hotkeys);
-    w.raw(", \"speed\": ");
-    w.real(speed);
-    w.raw(", \"loop_delay\": ");
-    w.real(loop_delay);
-    w.raw(", \"loops\": ");
-    w.integer(loops);
-    w.raw(", \"float_size\": ");
+    auto member = [&w, first = true](std::string_view name) mutable {
+        w.raw(first ? "{" : ", ");
+        first = false;
+        w.string(name);
+        w.raw(": ");
+    };
+    for (const OptionSpec& spec : OPTION_TABLE) {
+        if (!spec.stored) continue;
+        member(spec.key);
+        write_member(w, spec, options);
+    }
+    member(kFloatSize);
     w.string(bar.size);
     if (bar.pos) {
-        w.raw(", \"float_x\": ");
+        member(kFloatX);
         w.integer(bar.pos->first);
-        w.raw(", \"float_y\": ");
+        member(kFloatY);
         w.integer(bar.pos->second);
     }
     w.raw("}");

@@ -5,13 +5,14 @@
 #include <string>
 #include <utility>
 
+#include "model/float_bar_size.h"
 #include "model/options.h"
 
 namespace vo {
 
 // The floating bar's stored size key and position.
 struct FloatBarSettings {
-    std::string size = "medium";
+    std::string size{float_bar_size_key(DEFAULT_FLOAT_BAR_SIZE)};
     std::optional<std::pair<int, int>> pos;
 };
 

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "document/macro_document.h"
 #include "ui/app_links.h"
 #include "ui/options_panel.h"
 #include "ui/palette.h"
@@ -209,6 +210,40 @@ QWidget* ContentArea::build_list_card(Timeline& timeline) {
     frame_pad->addWidget(list_frame);
     column->addLayout(frame_pad, 1);
     return card;
+}
+
+ContentArea::~ContentArea() {
+    if (document_) {
+        document_->remove_observer(*model_);
+        document_->remove_observer(*this);
+    }
+}
+
+void ContentArea::follow(MacroDocument& document) {
+    if (document_) return;
+    document_ = &document;
+    document.add_observer(*model_);
+    document.add_observer(*this);
+    update_header();
+}
+
+void ContentArea::refresh() {
+    model_->refresh();
+    update_header();
+}
+
+void ContentArea::update_header() {
+    if (!document_) return;
+    const auto [name, meta] = header_texts(*document_);
+    set_header(name, meta);
+}
+
+std::pair<QString, QString> ContentArea::header_texts(const MacroDocument& document) {
+    const auto& file = document.file();
+    const QString path = file ? QString::fromStdU16String(file->u16string()) : QString();
+    const Timeline& events = document.timeline();
+    return {document_name(path, document.dirty()),
+            document_meta(events.size(), events.last_time())};
 }
 
 void ContentArea::set_header(const QString& name, const QString& meta) {

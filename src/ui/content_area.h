@@ -2,12 +2,19 @@
 
 #include <QFrame>
 #include <cstddef>
+#include <utility>
+
+#include "document/document_observer.h"
 
 #include "model/options.h"
 #include "model/timeline.h"
 
 class QLabel;
 class QPushButton;
+
+namespace vo {
+class MacroDocument;
+}
 
 namespace vo::ui {
 
@@ -16,15 +23,26 @@ class TimelineModel;
 class TimelineView;
 
 // The main window's right-hand side: the document header, the "Linha do tempo" card with its
-// toolbar and list, and the options card. It shows the timeline and reports clicks; the window
-// runs the commands and calls refresh() and set_header() after them.
-class ContentArea : public QFrame {
+// toolbar and list, and the options card. It shows the timeline and reports clicks; once it
+// follows a document, the list and the header change with it.
+class ContentArea : public QFrame, private DocumentObserver {
     Q_OBJECT
 
 public:
     ContentArea(Timeline& timeline, Options& options, QWidget* parent = nullptr);
+    ~ContentArea() override;
+
+    // From now on the list and the header show each change of this document, which must be the
+    // one whose timeline the area shows, and outlive the area.
+    void follow(MacroDocument& document);
+    // Shows the timeline and the header afresh (after a change the document did not make).
+    void refresh();
+    // Sets the header to the followed document's texts.
+    void update_header();
 
     void set_header(const QString& name, const QString& meta);
+    // The header's two texts for a document: its name (with " •" when dirty) and the summary.
+    static std::pair<QString, QString> header_texts(const MacroDocument& document);
 
     // The header's texts: the file's base name, or "Macro sem título", plus " •" when dirty;
     // "{n} eventos • {total:.2f} s".
@@ -63,8 +81,16 @@ private:
     QWidget* build_list_card(Timeline& timeline);
     QPushButton* tool_button(const QString& text, const QString& fill, const QString& tip);
 
+    // DocumentObserver: the header follows every change.
+    void rows_inserted(const RowRanges&) override { update_header(); }
+    void rows_removed(const RowRanges&) override { update_header(); }
+    void rows_changed(std::size_t, std::size_t) override { update_header(); }
+    void list_reset() override { update_header(); }
+    void state_changed() override { update_header(); }
+
     TimelineModel* model_ = nullptr;
     OptionsPanel* options_panel_ = nullptr;
+    MacroDocument* document_ = nullptr;
 };
 
 }  // namespace vo::ui

@@ -30,8 +30,8 @@ public:
     static constexpr int MIN_TARGET = 24;
     static constexpr QPoint DEFAULT_POSITION{16, 16};
 
-    // size_key is one of FLOAT_SIZES ("medium" otherwise); without a position the bar opens at
-    // (16, 16). The bar is not shown yet.
+    // size_key is one of FLOAT_SIZES (the default size otherwise); without a position the bar opens
+    // at (16, 16). The bar is not shown yet.
     FloatingBar(Mode mode, std::string_view size_key, std::optional<QPoint> position,
                 QObject* owner = nullptr);
     ~FloatingBar() override;

@@ -30,7 +30,7 @@ OptionsPanel::OptionsPanel(Options& options, QWidget* parent) : QFrame(parent), 
     add_padded(column, make_label(QStringLiteral("Reprodução"), 14, true, TXT_LIGHT, this), PAD, 14,
                PAD, 6);
 
-    spin_loops = _spin_row(this, QStringLiteral("Repetições"), options_.loops, 1, 1, 9999, true);
+    spin_loops = _spin_row(this, QStringLiteral("Repetições"), option_spec(&Options::loops));
     add_padded(column, spin_loops, PAD, 4, PAD, 4);
 
     chk_infinite_loop = bind_check(QStringLiteral("Loop infinito"), options_.infinite_loop);
@@ -43,8 +43,8 @@ OptionsPanel::OptionsPanel(Options& options, QWidget* parent) : QFrame(parent), 
 
     slider_speed = new QSlider(Qt::Horizontal, this);
     slider_speed->setRange(SPEED_MIN, SPEED_MAX);
-    slider_speed->setSingleStep(10);
-    slider_speed->setPageStep(50);
+    slider_speed->setSingleStep(slider_units(SPEED, SPEED.step));
+    slider_speed->setPageStep(slider_units(SPEED, SPEED.page_step));
     slider_speed->setCursor(Qt::PointingHandCursor);
     slider_speed->setAccessibleName(QStringLiteral("Velocidade"));
     slider_speed->setFixedHeight(20);
@@ -59,8 +59,8 @@ OptionsPanel::OptionsPanel(Options& options, QWidget* parent) : QFrame(parent), 
                        "QSlider::handle:horizontal:hover { background: %3; }")
             .arg(BG_CARD, ACCENT, ACCENT_HOV));
     add_padded(column, slider_speed, PAD, 2, PAD, 6);
-    connect(slider_speed, &QSlider::valueChanged, this, [this](int hundredths) {
-        const double speed = hundredths / 100.0;
+    connect(slider_speed, &QSlider::valueChanged, this, [this](int units) {
+        const double speed = units / double(SPEED_SCALE);
         options_.speed.set_real(speed);
         lbl_speed->setText(speed_text(speed));
     });
@@ -71,8 +71,8 @@ OptionsPanel::OptionsPanel(Options& options, QWidget* parent) : QFrame(parent), 
     });
     unsubscribe_.push_back([this, speed_id] { options_.speed.unsubscribe(speed_id); });
 
-    spin_loop_delay = _spin_row(this, QStringLiteral("Pausa entre loops (s)"), options_.loop_delay,
-                                0.1, 0.0, 60.0, false);
+    spin_loop_delay =
+        _spin_row(this, QStringLiteral("Pausa entre loops (s)"), option_spec(&Options::loop_delay));
     add_padded(column, spin_loop_delay, PAD, 4, PAD, 4);
 
     add_padded(column, separator(this), 14, 14, 14, 14);
@@ -115,9 +115,8 @@ OptionsPanel::~OptionsPanel() {
     for (auto& unsubscribe : unsubscribe_) unsubscribe();
 }
 
-SpinRow* OptionsPanel::_spin_row(QWidget* parent, const QString& label, NumberOption& option,
-                                 double step, double minimum, double maximum, bool is_int) {
-    return new SpinRow(label, option, step, minimum, maximum, is_int, parent);
+SpinRow* OptionsPanel::_spin_row(QWidget* parent, const QString& label, const OptionSpec& spec) {
+    return new SpinRow(label, options_.*spec.number, spec, parent);
 }
 
 AccentCheckBox* OptionsPanel::bind_check(const QString& text, BoolOption& option) {
@@ -140,8 +139,8 @@ void OptionsPanel::show_speed(const std::string& text) {
     {
         // Move the handle without writing the rounded value back into the option.
         const QSignalBlocker block(slider_speed);
-        const double hundredths = std::clamp(speed * 100.0, double(SPEED_MIN), double(SPEED_MAX));
-        slider_speed->setValue(static_cast<int>(std::lround(hundredths)));
+        const double units = std::clamp(speed * SPEED_SCALE, double(SPEED_MIN), double(SPEED_MAX));
+        slider_speed->setValue(static_cast<int>(std::lround(units)));
     }
     lbl_speed->setText(speed_text(speed));
 }

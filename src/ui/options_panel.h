@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "model/option_table.h"
 #include "model/options.h"
 
 class QLabel;
@@ -15,6 +16,19 @@ namespace vo::ui {
 class AccentCheckBox;
 class SpinRow;
 
+// A slider for a real option moves in steps of its last decimal: 100 steps to 1.0 for two.
+constexpr int slider_scale(const OptionSpec& spec) {
+    int scale = 1;
+    for (int i = 0; i < spec.decimals; ++i) scale *= 10;
+    return scale;
+}
+
+// A value in those steps, to the nearest.
+constexpr int slider_units(const OptionSpec& spec, double value) {
+    const double units = value * slider_scale(spec);
+    return static_cast<int>(units < 0 ? units - 0.5 : units + 0.5);
+}
+
 // The options card: every control bound to its option both ways (an edit sets the option at
 // once; an option set elsewhere, e.g. by the settings file, shows in its control), and the
 // playback progress the player drives through set_progress(). The options must outlive the
@@ -23,16 +37,18 @@ class OptionsPanel : public QFrame {
     Q_OBJECT
 
 public:
-    // The speed slider works in hundredths: 0.10 to 10.00.
-    static constexpr int SPEED_MIN = 10;
-    static constexpr int SPEED_MAX = 1000;
+    // The speed slider moves in steps of the speed's last decimal: hundredths, 0.10 to 10.00.
+    static constexpr const OptionSpec& SPEED = option_spec(&Options::speed);
+    static constexpr int SPEED_SCALE = slider_scale(SPEED);
+    static constexpr int SPEED_MIN = slider_units(SPEED, SPEED.minimum);
+    static constexpr int SPEED_MAX = slider_units(SPEED, SPEED.maximum);
     static constexpr int PROGRESS_STEPS = 1000;
 
     explicit OptionsPanel(Options& options, QWidget* parent = nullptr);
     ~OptionsPanel() override;
 
-    SpinRow* _spin_row(QWidget* parent, const QString& label, NumberOption& option, double step,
-                       double minimum, double maximum, bool is_int);
+    // A spin row for a numeric option, with its step and range from its row of OPTION_TABLE.
+    SpinRow* _spin_row(QWidget* parent, const QString& label, const OptionSpec& spec);
 
     // fraction in 0..1 (clamped); text goes to lbl_progress.
     void set_progress(double fraction, const QString& text);

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "model/app_info.h"
+#include "model/float_bar_size.h"
 #include "ui/app_links.h"
 #include "ui/palette.h"
 #include "ui/segmented_selector.h"
@@ -25,11 +26,9 @@ void add_separator(QVBoxLayout* column, QWidget* parent, int room) {
     column->addSpacerItem(new QSpacerItem(0, room, QSizePolicy::Minimum, QSizePolicy::Maximum));
 }
 
-struct SizeName {
-    const char* key;
-    const char* label;
-};
-constexpr SizeName SIZE_NAMES[] = {{"small", "Pequeno"}, {"medium", "Médio"}, {"large", "Grande"}};
+QString from_utf8(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 }  // namespace
 
@@ -67,9 +66,9 @@ Sidebar::Sidebar(QWidget* parent) : QFrame(parent) {
 
     add(column, make_label(QStringLiteral("Barra flutuante"), 11, true, TXT_MUTED, this), 20, 0, 0);
     QStringList size_labels;
-    for (const SizeName& size : SIZE_NAMES) size_labels << QString::fromUtf8(size.label);
+    for (const FloatBarSizeName& size : FLOAT_BAR_SIZES) size_labels << from_utf8(size.label);
     _float_size_seg = new SegmentedSelector(size_labels, this);
-    _float_size_seg->set_current(float_size_label_for(QStringLiteral("medium")));
+    _float_size_seg->set_current(from_utf8(float_bar_size_label(DEFAULT_FLOAT_BAR_SIZE)));
     add(column, _float_size_seg, 14, 4, 10);
     add_separator(column, this, 8);
 
@@ -125,15 +124,13 @@ QString Sidebar::float_size_label() const {
 }
 
 QString Sidebar::float_size_label_for(const QString& key) {
-    for (const SizeName& size : SIZE_NAMES)
-        if (key == QLatin1String(size.key)) return QString::fromUtf8(size.label);
-    return QStringLiteral("Médio");
+    const auto size = float_bar_size_for_key(key.toStdString());
+    return from_utf8(float_bar_size_label(size.value_or(DEFAULT_FLOAT_BAR_SIZE)));
 }
 
 QString Sidebar::float_size_key_for(const QString& label) {
-    for (const SizeName& size : SIZE_NAMES)
-        if (label == QString::fromUtf8(size.label)) return QString::fromLatin1(size.key);
-    return QStringLiteral("medium");
+    const auto size = float_bar_size_for_label(label.toStdString());
+    return from_utf8(float_bar_size_key(size.value_or(DEFAULT_FLOAT_BAR_SIZE)));
 }
 
 QString Sidebar::about_title() {

@@ -31,8 +31,8 @@ public:
     void set_float_size_label(const QString& label);
     QString float_size_label() const;
 
-    // The selector's labels and the float_size keys: "Pequeno" ↔ "small", "Médio" ↔ "medium",
-    // "Grande" ↔ "large". An unknown key gives "Médio", an unknown label "medium".
+    // The selector's labels and the float_size keys (FLOAT_BAR_SIZES): "Pequeno" ↔ "small",
+    // "Médio" ↔ "medium", "Grande" ↔ "large". An unknown key or label gives the default size's.
     static QString float_size_label_for(const QString& key);
     static QString float_size_key_for(const QString& label);
 

@@ -30,24 +30,22 @@ QPushButton* arrow_button(const QString& text, QWidget* parent) {
     return b;
 }
 
-// Rounds to 2 decimals the way decimal text does (0.125 → 0.12, 0.135 → 0.14), not by
+// Rounds the way decimal text does (to 2 decimals: 0.125 → 0.12, 0.135 → 0.14), not by
 // scaling, which would misround values such as 1.005.
-double round_2(double value) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", value);
+double round_to(double value, int decimals) {
+    char buf[400];  // room for the widest double in fixed form
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
     return std::strtod(buf, nullptr);
+}
+
+bool is_int(const OptionSpec& spec) {
+    return spec.kind == OptionKind::Integer;
 }
 
 }  // namespace
 
-SpinRow::SpinRow(const QString& text, NumberOption& option, double step, double minimum,
-                 double maximum, bool is_int, QWidget* parent)
-    : QFrame(parent),
-      option_(option),
-      step_(step),
-      minimum_(minimum),
-      maximum_(maximum),
-      is_int_(is_int) {
+SpinRow::SpinRow(const QString& text, NumberOption& option, const OptionSpec& spec, QWidget* parent)
+    : QFrame(parent), option_(option), spec_(spec) {
     setObjectName(QStringLiteral("spinRow"));
     setStyleSheet(QStringLiteral("#spinRow { background: transparent; }"));
 
@@ -108,21 +106,21 @@ void SpinRow::show_text(const QString& text) {
 }
 
 void SpinRow::step_by(int direction) {
-    double current = minimum_;
+    double current = spec_.minimum;
     try {
-        current = is_int_ ? static_cast<double>(option_.read_int()) : option_.read_real();
+        current = is_int(spec_) ? static_cast<double>(option_.read_int()) : option_.read_real();
     } catch (const std::invalid_argument&) {
-        current = minimum_;
+        current = spec_.minimum;
     }
-    apply(current + direction * step_);
+    apply(current + direction * spec_.step);
 }
 
 void SpinRow::apply(double value) {
-    const double v = std::clamp(value, minimum_, maximum_);
-    if (is_int_)
+    const double v = std::clamp(value, spec_.minimum, spec_.maximum);
+    if (is_int(spec_))
         option_.set_int(static_cast<std::int64_t>(std::llround(v)));
     else
-        option_.set_real(round_2(v));
+        option_.set_real(round_to(v, spec_.decimals));
 }
 
 }  // namespace vo::ui

@@ -3,6 +3,7 @@
 #include <QFrame>
 
 #include "model/number_option.h"
+#include "model/option_table.h"
 
 class QLabel;
 class QLineEdit;
@@ -11,14 +12,15 @@ class QPushButton;
 namespace vo::ui {
 
 // A labelled numeric entry with "▲"/"▼" arrows, bound to a NumberOption both ways. Typing
-// stores the text as typed (unclamped, even when it is not a number); only the arrows clamp to
-// [minimum, maximum] and round (to an integer, or to 2 decimals for a real row).
+// stores the text as typed (unclamped, even when it is not a number); only the arrows step,
+// clamp to the option's [minimum, maximum] and round (to an integer, or to the option's
+// decimals for a real one), all as its OptionSpec says.
 class SpinRow : public QFrame {
     Q_OBJECT
 
 public:
-    SpinRow(const QString& label, NumberOption& option, double step, double minimum, double maximum,
-            bool is_int, QWidget* parent = nullptr);
+    SpinRow(const QString& label, NumberOption& option, const OptionSpec& spec,
+            QWidget* parent = nullptr);
     ~SpinRow() override;
 
     // What "▲" and "▼" do: current ± step, current being the option's value, or the minimum
@@ -37,10 +39,7 @@ private:
     void show_text(const QString& text);
 
     NumberOption& option_;
-    const double step_;
-    const double minimum_;
-    const double maximum_;
-    const bool is_int_;
+    const OptionSpec spec_;
     int subscription_ = 0;
 };
 

@@ -88,6 +88,55 @@ void TimelineModel::refresh() {
         grow_timer_.stop();
 }
 
+bool TimelineModel::follows(const RowRanges& rows) const {
+    // A list the view does not show (a recording's, say) or rows not all in yet: start afresh.
+    return !growing() && list_ == timeline_.current() && rows.ranges().size() <= kMaxRuns &&
+           rows.count() <= static_cast<std::size_t>(kGrowthStep);
+}
+
+void TimelineModel::rows_inserted(const RowRanges& rows) {
+    if (rows.empty()) return;
+    if (!follows(rows) || rows.back_end() > static_cast<std::size_t>(INT_MAX)) {
+        refresh();
+        return;
+    }
+    // Ascending: each run stands where it ends up once those before it are in.
+    for (const RowRanges::Range& run : rows.ranges()) {
+        const int first = static_cast<int>(run.first);
+        if (first > rows_) {
+            refresh();
+            return;
+        }
+        beginInsertRows({}, first, first + static_cast<int>(run.size()) - 1);
+        rows_ += static_cast<int>(run.size());
+        target_rows_ = rows_;
+        endInsertRows();
+    }
+}
+
+void TimelineModel::rows_removed(const RowRanges& rows) {
+    if (rows.empty()) return;
+    if (!follows(rows) || rows.back_end() > static_cast<std::size_t>(rows_)) {
+        refresh();
+        return;
+    }
+    // Descending: the runs before each one stay where they were.
+    const auto& runs = rows.ranges();
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        beginRemoveRows({}, static_cast<int>(run->first), static_cast<int>(run->last) - 1);
+        rows_ -= static_cast<int>(run->size());
+        target_rows_ = rows_;
+        endRemoveRows();
+    }
+}
+
+void TimelineModel::rows_changed(std::size_t first, std::size_t last) {
+    last = std::min(last, static_cast<std::size_t>(std::max(rows_, 0)));
+    if (first >= last) return;
+    emit dataChanged(index(static_cast<int>(first), 0),
+                     index(static_cast<int>(last) - 1, COLUMN_COUNT - 1));
+}
+
 void TimelineModel::finish_growing() {
     grow(target_rows_);
 }

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QTimer>
 
+#include "document/document_observer.h"
 #include "model/timeline.h"
 
 namespace vo::ui {
@@ -16,12 +17,17 @@ namespace vo::ui {
 // rows: ten million at once stall the window for most of a tenth of a second. So when a refresh
 // adds more than kGrowthStep rows, the rest arrive kGrowthStep at a time, one batch per turn of
 // the event loop.
-class TimelineModel : public QAbstractTableModel {
+//
+// Told by the document what changed, it tells the view just that: rows in, rows out, rows
+// redrawn, each run as one signal. A change in more than kMaxRuns runs, more rows at once than a
+// growth step, or one that comes while rows are still to come, is a refresh instead.
+class TimelineModel : public QAbstractTableModel, public DocumentObserver {
     Q_OBJECT
 
 public:
     enum Column { COL_NUMBER, COL_TIME, COL_TYPE, COL_DETAILS, COLUMN_COUNT };
     static constexpr int kGrowthStep = 1'000'000;
+    static constexpr std::size_t kMaxRuns = 16;
 
     explicit TimelineModel(Timeline& timeline, QObject* parent = nullptr);
 
@@ -41,6 +47,13 @@ public:
 
     Timeline& timeline() const { return timeline_; }
 
+    // DocumentObserver.
+    void rows_inserted(const RowRanges& rows) override;
+    void rows_removed(const RowRanges& rows) override;
+    void rows_changed(std::size_t first, std::size_t last) override;
+    void list_reset() override { refresh(); }
+    void state_changed() override {}
+
 private:
     Timeline& timeline_;
     // The list shown since the last refresh(). A recording installs a new list at its start;
@@ -51,6 +64,8 @@ private:
     QTimer grow_timer_;
 
     void grow(int rows);
+    // Whether a change in these runs can be told row by row rather than as a refresh.
+    bool follows(const RowRanges& rows) const;
 };
 
 }  // namespace vo::ui

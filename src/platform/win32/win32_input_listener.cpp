@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/platform_error.h"
+#include "platform/win32/button_table.h"
 #include "platform/win32/dpi_awareness.h"
 
 namespace vo::platform::win32 {
@@ -15,22 +16,13 @@ namespace {
 // finds its listener.
 thread_local Win32InputListener* t_listener = nullptr;
 
-std::string button_name(std::uint8_t button) {
-    switch (button) {
-        case 1:
-            return "left";
-        case 2:
-            return "right";
-        case 3:
-            return "middle";
-        case 4:
-            return "x1";
-        case 5:
-            return "x2";
-        default:
-            return "button" + std::to_string(button);
-    }
-}
+// The hook's numbers, from the one table.
+constexpr auto number_of = [](std::string_view name) { return *button_number(name, kButtonTable); };
+constexpr auto kLeft = static_cast<std::uint8_t>(number_of("left"));
+constexpr auto kRight = static_cast<std::uint8_t>(number_of("right"));
+constexpr auto kMiddle = static_cast<std::uint8_t>(number_of("middle"));
+constexpr auto kX1 = static_cast<std::uint8_t>(number_of("x1"));
+constexpr auto kX2 = static_cast<std::uint8_t>(number_of("x2"));
 
 }  // namespace
 
@@ -93,14 +85,14 @@ void Win32InputListener::on_mouse(WPARAM wparam, const MSLLHOOKSTRUCT& info, std
             record.up = wparam == WM_LBUTTONUP || wparam == WM_RBUTTONUP ||
                         wparam == WM_MBUTTONUP || wparam == WM_XBUTTONUP;
             if (wparam == WM_LBUTTONDOWN || wparam == WM_LBUTTONUP) {
-                record.button = 1;
+                record.button = kLeft;
             } else if (wparam == WM_RBUTTONDOWN || wparam == WM_RBUTTONUP) {
-                record.button = 2;
+                record.button = kRight;
             } else if (wparam == WM_MBUTTONDOWN || wparam == WM_MBUTTONUP) {
-                record.button = 3;
+                record.button = kMiddle;
             } else {
-                record.button = high_word == XBUTTON1   ? 4
-                                : high_word == XBUTTON2 ? 5
+                record.button = high_word == XBUTTON1   ? kX1
+                                : high_word == XBUTTON2 ? kX2
                                                         : static_cast<std::uint8_t>(high_word + 3);
             }
             break;
@@ -274,8 +266,8 @@ void Win32InputListener::deliver(const Record& record) {
             callbacks_.on_move(MoveEvent{record.x, record.y, when});
             return;
         case Kind::Button:
-            callbacks_.on_click(
-                ClickEvent{record.x, record.y, button_name(record.button), !record.up, when});
+            callbacks_.on_click(ClickEvent{
+                record.x, record.y, button_name(record.button, kButtonTable), !record.up, when});
             return;
         case Kind::Wheel:
         case Kind::HorizontalWheel: {
@@ -294,11 +286,3 @@ void Win32InputListener::deliver(const Record& record) {
 }
 
 }  // namespace vo::platform::win32
-
-namespace vo::platform {
-
-std::unique_ptr<InputListener> create_input_listener(ListenerCallbacks callbacks) {
-    return std::make_unique<win32::Win32InputListener>(std::move(callbacks));
-}
-
-}  // namespace vo::platform

@@ -38,7 +38,7 @@ private:
     struct Record {
         Kind kind = Kind::Move;
         bool up = false;
-        std::uint8_t button = 0;  // 1..5: left, right, middle, x1, x2; else the XBUTTON number
+        std::uint8_t button = 0;  // as kButtonTable numbers it
         std::int16_t delta = 0;
         std::int32_t x = 0, y = 0;
         std::uint32_t vk = 0, scan = 0, flags = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/virtual_desk.h"
 #include "platform/win32/dpi_awareness.h"
 #include "platform/win32/key_translator.h"
 #include "platform/win32/wide_text.h"
@@ -86,20 +87,14 @@ std::optional<std::chrono::steady_clock::time_point> Win32InputSynthesizer::last
 }
 
 void Win32InputSynthesizer::move_pointer(int x, int y) {
-    const long long left = GetSystemMetrics(SM_XVIRTUALSCREEN);
-    const long long top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    const long long width = std::max(1, GetSystemMetrics(SM_CXVIRTUALSCREEN));
-    const long long height = std::max(1, GetSystemMetrics(SM_CYVIRTUALSCREEN));
-    // Normalised 0..65535 over the virtual desktop, aimed at the pixel's centre so that the
-    // system's rounding lands on the pixel itself.
-    const auto normalise = [](long long offset, long long size) {
-        const long long value = (offset * 2 + 1) * 65536 / (2 * size);
-        return static_cast<LONG>(std::clamp(value, 0LL, 65535LL));
-    };
+    const VirtualDesk desk(GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                           GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                           GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    const VirtualDesk::Absolute at = desk.absolute(x, y);
     std::vector<INPUT> inputs{
         mouse_input(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK)};
-    inputs[0].mi.dx = normalise(x - left, width);
-    inputs[0].mi.dy = normalise(y - top, height);
+    inputs[0].mi.dx = at.x;
+    inputs[0].mi.dy = at.y;
     send(inputs);
 }
 
@@ -227,11 +222,3 @@ bool Win32InputSynthesizer::character(const std::string& text, bool press) {
 }
 
 }  // namespace vo::platform::win32
-
-namespace vo::platform {
-
-std::unique_ptr<InputSynthesizer> create_input_synthesizer() {
-    return std::make_unique<win32::Win32InputSynthesizer>();
-}
-
-}  // namespace vo::platform

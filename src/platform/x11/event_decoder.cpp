@@ -7,11 +7,13 @@
 #include <cstring>
 #include <string>
 
-namespace vo::platform {
+#include "platform/x11/button_table.h"
+
+namespace vo::platform::x11 {
 
 EventDecoder::EventDecoder(const ListenerCallbacks& callbacks, KeyLookup* lookup,
-                           ServerClock& clock)
-    : callbacks_(callbacks), lookup_(lookup), clock_(clock) {}
+                           ServerClock& clock, RecordedPosition* positions)
+    : callbacks_(callbacks), lookup_(lookup), clock_(clock), positions_(positions) {}
 
 Clock::time_point EventDecoder::stamp(std::uint32_t server_ms, Clock::time_point received) {
     // Listeners see their events in server order; keep their times in that order too while the
@@ -33,16 +35,25 @@ void EventDecoder::decode(const unsigned char* data, std::size_t size, Clock::ti
             key(detail, ptr.state, type == KeyPress, stamp(ptr.time, received));
             break;
         case ButtonPress:
-        case ButtonRelease:
-            button(detail, ptr.rootX, ptr.rootY, type == ButtonPress, stamp(ptr.time, received));
+        case ButtonRelease: {
+            const auto at = root(ptr.rootX, ptr.rootY);
+            button(detail, at.x, at.y, type == ButtonPress, stamp(ptr.time, received));
             break;
+        }
         case MotionNotify:
-            if (callbacks_.on_move)
-                callbacks_.on_move(MoveEvent{ptr.rootX, ptr.rootY, stamp(ptr.time, received)});
+            if (callbacks_.on_move) {
+                const auto at = root(ptr.rootX, ptr.rootY);
+                callbacks_.on_move(MoveEvent{at.x, at.y, stamp(ptr.time, received)});
+            }
             break;
         default:
             break;
     }
+}
+
+RecordedPosition::Point EventDecoder::root(int x, int y) {
+    const RecordedPosition::Point reported{x, y};
+    return positions_ ? positions_->root(reported) : reported;
 }
 
 void EventDecoder::key(unsigned keycode, unsigned state, bool press, Clock::time_point when) {
@@ -78,28 +89,7 @@ void EventDecoder::button(unsigned button, int x, int y, bool press, Clock::time
         return;
     }
     if (!callbacks_.on_click) return;
-    std::string name;
-    switch (button) {
-        case 1:
-            name = "left";
-            break;
-        case 2:
-            name = "middle";
-            break;
-        case 3:
-            name = "right";
-            break;
-        case 8:
-            name = "x1";
-            break;
-        case 9:
-            name = "x2";
-            break;
-        default:
-            name = "button" + std::to_string(button);
-            break;
-    }
-    callbacks_.on_click(ClickEvent{x, y, std::move(name), press, when});
+    callbacks_.on_click(ClickEvent{x, y, button_name(button, kButtonTable), press, when});
 }
 
-}  // namespace vo::platform
+}  // namespace vo::platform::x11

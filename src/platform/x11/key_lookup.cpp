@@ -11,7 +11,7 @@
 #include "platform/x11/keymap_watch.h"
 #include "platform/x11/keysym_table.h"
 
-namespace vo::platform {
+namespace vo::platform::x11 {
 
 namespace {
 
@@ -123,4 +123,4 @@ Key KeyLookup::key_for(unsigned keycode, unsigned state) {
     return Key::code(keycode);
 }
 
-}  // namespace vo::platform
+}  // namespace vo::platform::x11

@@ -3,7 +3,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
-namespace vo::platform {
+namespace vo::platform::x11 {
 namespace {
 
 using Own = std::function<bool(unsigned)>;
@@ -76,4 +76,4 @@ bool apply_keymap_changes(Display* display, const std::function<void(const XEven
     return changed;
 }
 
-}  // namespace vo::platform
+}  // namespace vo::platform::x11

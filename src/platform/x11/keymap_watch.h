@@ -5,7 +5,7 @@
 struct _XDisplay;
 union _XEvent;
 
-namespace vo::platform {
+namespace vo::platform::x11 {
 
 // Keeps Xlib's client-side copy of the keymap current. Core MappingNotify alone misses a
 // layout switch (setxkbmap loads a new keyboard), so the XKB notifications are asked for too.
@@ -21,4 +21,4 @@ int xkb_event_base(_XDisplay* display);
 bool apply_keymap_changes(_XDisplay* display, const std::function<void(const _XEvent&)>& seen = {},
                           const std::function<bool(unsigned keycode)>& own = {});
 
-}  // namespace vo::platform
+}  // namespace vo::platform::x11

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-namespace vo::platform {
+namespace vo::platform::x11 {
 namespace {
 
 struct Row {
@@ -120,4 +120,4 @@ std::span<const KeysymValue> keysyms_for_special_key(SpecialKey key) {
     return keysyms_by_key()[static_cast<std::size_t>(key)];
 }
 
-}  // namespace vo::platform
+}  // namespace vo::platform::x11

@@ -1,6 +1,6 @@
 #include "platform/x11/server_clock.h"
 
-namespace vo::platform {
+namespace vo::platform::x11 {
 
 std::chrono::milliseconds ServerClock::unwrap(std::uint32_t server_ms) {
     if (!have_time_) {
@@ -43,4 +43,4 @@ void ServerClock::calibrate(std::uint32_t server_ms, Clock::time_point sent,
     have_offset_ = true;
 }
 
-}  // namespace vo::platform
+}  // namespace vo::platform::x11

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <mutex>
 
-namespace vo::platform {
+namespace vo::platform::x11 {
 
 // Maps the X server's millisecond timestamps (32 bits, wrapping every ~49 days) onto the
 // steady clock. An event cannot be received before it happened, so the smallest gap seen
@@ -33,4 +33,4 @@ private:
     Clock::duration offset_{};
 };
 
-}  // namespace vo::platform
+}  // namespace vo::platform::x11

@@ -10,7 +10,7 @@
 #include <map>
 #include <mutex>
 
-namespace vo::platform {
+namespace vo::platform::x11 {
 namespace {
 
 using namespace std::chrono_literals;
@@ -151,4 +151,4 @@ void ServerLink::run() {
     }
 }
 
-}  // namespace vo::platform
+}  // namespace vo::platform::x11

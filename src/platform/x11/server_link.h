@@ -9,7 +9,7 @@
 #include "platform/x11/server_clock.h"
 #include "platform/x11/x11_connection.h"
 
-namespace vo::platform {
+namespace vo::platform::x11 {
 
 // What the running listeners of one X server share: its clock mapping, and a thread that
 // makes a cheap round trip on a spare connection whenever input happens (it hears of it
@@ -51,4 +51,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace vo::platform
+}  // namespace vo::platform::x11

@@ -8,7 +8,7 @@
 #include <optional>
 #include <set>
 
-namespace vo::platform {
+namespace vo::platform::x11 {
 namespace {
 
 // Several synthesisers in one process must not lend the same keycode.
@@ -175,4 +175,4 @@ void SpareKeyPool::run() {
     }
 }
 
-}  // namespace vo::platform
+}  // namespace vo::platform::x11

@@ -10,7 +10,7 @@
 
 struct _XDisplay;
 
-namespace vo::platform {
+namespace vo::platform::x11 {
 
 // Spare keycodes (rows without any keysym) lent out to type keysyms the keymap lacks. A
 // keycode keeps its keysym a while after its last use, because listeners on other connections
@@ -65,4 +65,4 @@ private:
     std::thread restorer_;
 };
 
-}  // namespace vo::platform
+}  // namespace vo::platform::x11

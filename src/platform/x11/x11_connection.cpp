@@ -9,7 +9,7 @@
 
 #include "platform/platform_error.h"
 
-namespace vo::platform {
+namespace vo::platform::x11 {
 namespace {
 
 // Protocol errors (a keycode another client just remapped, a context already gone) are
@@ -65,4 +65,4 @@ X11Connection::~X11Connection() {
     XCloseDisplay(display_);
 }
 
-}  // namespace vo::platform
+}  // namespace vo::platform::x11

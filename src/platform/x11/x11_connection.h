@@ -5,7 +5,7 @@
 
 struct _XDisplay;
 
-namespace vo::platform {
+namespace vo::platform::x11 {
 
 // One Xlib connection to the X server. Opening it makes Xlib thread-safe first and replaces
 // Xlib's error handlers, whose defaults end the process.
@@ -34,4 +34,4 @@ private:
     std::atomic<bool> lost_{false};
 };
 
-}  // namespace vo::platform
+}  // namespace vo::platform::x11

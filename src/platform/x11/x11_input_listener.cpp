@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <X11/extensions/Xinerama.h>
 #include <X11/extensions/record.h>
 
 #include <chrono>
@@ -9,7 +10,7 @@
 
 #include "platform/platform_error.h"
 
-namespace vo::platform {
+namespace vo::platform::x11 {
 namespace {
 
 using namespace std::chrono_literals;
@@ -70,7 +71,9 @@ void X11InputListener::start() {
             link_->watch_motion(true);
             watching_motion_ = true;
         }
-        decoder_ = std::make_unique<EventDecoder>(callbacks_, lookup_.get(), link_->clock());
+        if (buttons || motion) watch_heads(name);
+        decoder_ = std::make_unique<EventDecoder>(callbacks_, lookup_.get(), link_->clock(),
+                                                  positions_.get());
 
         // Only the kinds of event the callbacks want: pointer motion is by far the busiest.
         std::vector<XRecordRange*> ranges;
@@ -108,6 +111,33 @@ void X11InputListener::start() {
         release();
         throw;
     }
+}
+
+void X11InputListener::watch_heads(const std::string& display_name) {
+    Display* dpy = control_->get();
+    int event_base = 0, error_base = 0;
+    if (!XineramaQueryExtension(dpy, &event_base, &error_base) || !XineramaIsActive(dpy)) return;
+    int count = 0;
+    XineramaScreenInfo* screens = XineramaQueryScreens(dpy, &count);
+    std::vector<RecordedPosition::Head> heads;
+    for (int i = 0; i < count; ++i)
+        heads.push_back({screens[i].x_org, screens[i].y_org, screens[i].width, screens[i].height});
+    if (screens) XFree(screens);
+    auto positions = std::make_unique<RecordedPosition>(std::move(heads), [this] {
+        std::optional<RecordedPosition::Point> at;
+        if (!pointer_ || pointer_->lost()) return at;
+        Display* query = pointer_->get();
+        Window root = 0, child = 0;
+        int root_x = 0, root_y = 0, win_x = 0, win_y = 0;
+        unsigned mask = 0;
+        if (XQueryPointer(query, DefaultRootWindow(query), &root, &child, &root_x, &root_y, &win_x,
+                          &win_y, &mask))
+            at = RecordedPosition::Point{root_x, root_y};
+        return at;
+    });
+    if (!positions->needed()) return;
+    pointer_ = std::make_unique<X11Connection>(display_name);
+    positions_ = std::move(positions);
 }
 
 void X11InputListener::run() {
@@ -154,6 +184,8 @@ void X11InputListener::release() {
     }
     context_ = 0;
     decoder_.reset();
+    positions_.reset();
+    pointer_.reset();
     lookup_.reset();
     data_.reset();
     control_.reset();
@@ -164,4 +196,4 @@ void X11InputListener::release() {
     state_ = State::Idle;
 }
 
-}  // namespace vo::platform
+}  // namespace vo::platform::x11

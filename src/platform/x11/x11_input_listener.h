@@ -10,10 +10,11 @@
 #include "platform/input_listener.h"
 #include "platform/x11/event_decoder.h"
 #include "platform/x11/key_lookup.h"
+#include "platform/x11/recorded_position.h"
 #include "platform/x11/server_link.h"
 #include "platform/x11/x11_connection.h"
 
-namespace vo::platform {
+namespace vo::platform::x11 {
 
 // Listens through an XRecord context: a control connection creates and disables it, a data
 // connection blocks in XRecordEnableContext on the listener's thread.
@@ -35,6 +36,8 @@ private:
     void run();
     void release();
     bool wants_keys() const;
+    // Checks recorded positions on a server with several heads (see RecordedPosition).
+    void watch_heads(const std::string& display_name);
 
     ListenerCallbacks callbacks_;
     std::mutex mutex_;  // start() and stop()
@@ -43,6 +46,9 @@ private:
     std::unique_ptr<KeyLookup> lookup_;
     std::shared_ptr<ServerLink> link_;
     bool watching_motion_ = false;
+    // Asks for the pointer's position from the listener's thread.
+    std::unique_ptr<X11Connection> pointer_;
+    std::unique_ptr<RecordedPosition> positions_;
     std::unique_ptr<EventDecoder> decoder_;
     unsigned long context_ = 0;
     std::thread thread_;
@@ -53,4 +59,4 @@ private:
     State state_ = State::Idle;
 };
 
-}  // namespace vo::platform
+}  // namespace vo::platform::x11

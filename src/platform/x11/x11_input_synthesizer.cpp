@@ -12,50 +12,16 @@
 #include <cstdlib>
 
 #include "model/mouse_button.h"
+#include "model/utf8.h"
 #include "platform/platform_error.h"
+#include "platform/x11/button_table.h"
 #include "platform/x11/keymap_watch.h"
 
-namespace vo::platform {
+namespace vo::platform::x11 {
 namespace {
 
-// The single code point of a UTF-8 text, or nothing when it is not exactly one character.
-std::optional<char32_t> single_code_point(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    std::size_t length = 0;
-    char32_t cp = 0;
-    if (s[0] < 0x80) {
-        length = 1;
-        cp = s[0];
-    } else if ((s[0] & 0xe0) == 0xc0) {
-        length = 2;
-        cp = s[0] & 0x1f;
-    } else if ((s[0] & 0xf0) == 0xe0) {
-        length = 3;
-        cp = s[0] & 0x0f;
-    } else if ((s[0] & 0xf8) == 0xf0) {
-        length = 4;
-        cp = s[0] & 0x07;
-    } else {
-        return std::nullopt;
-    }
-    if (text.size() != length) return std::nullopt;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((s[i] & 0xc0) != 0x80) return std::nullopt;
-        cp = (cp << 6) | (s[i] & 0x3f);
-    }
-    constexpr std::array<char32_t, 5> smallest{0, 0, 0x80, 0x800, 0x10000};
-    if (cp < smallest[length] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff))
-        return std::nullopt;
-    return cp;
-}
-
 unsigned button_number(std::string_view name) {
-    if (name == "left") return 1;
-    if (name == "middle") return 2;
-    if (name == "right") return 3;
-    if (name == "x1") return 8;
-    if (name == "x2") return 9;
+    if (auto number = vo::button_number(name, kButtonTable)) return *number;
     // The listener's name for further buttons.
     return numbered_button(name).value_or(1);
 }
@@ -336,4 +302,4 @@ bool X11InputSynthesizer::key(const Key& key, bool press_it) {
     return false;
 }
 
-}  // namespace vo::platform
+}  // namespace vo::platform::x11

@@ -15,7 +15,7 @@
 
 union _XEvent;
 
-namespace vo::platform {
+namespace vo::platform::x11 {
 
 // Synthesises input with XTest on a connection of its own, sent after every action. The
 // lock and modifier state it compensates for is kept from the server's XKB state events, so a
@@ -84,4 +84,4 @@ private:
     std::optional<std::chrono::steady_clock::time_point> sent_;
 };
 
-}  // namespace vo::platform
+}  // namespace vo::platform::x11

@@ -55,7 +55,7 @@ TEST(Accessibility, EveryControlOfEveryWindowHasAName) {
     app->show();
     EXPECT_EQ(unnamed(app), "") << "main window";
 
-    app->content->btn_add->click();
+    app->content_area()->btn_add->click();
     auto* dialog = app->findChild<vo::ui::EventDialog*>();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(unnamed(dialog), "") << "editor";

@@ -83,7 +83,7 @@ public:
         h.clock = std::make_shared<vo::VirtualClock>();
         app = h.start();
         ASSERT_TRUE(h.wait_ready());
-        view = app->content->view();
+        view = app->content_area()->view();
         activate();
     }
 
@@ -98,7 +98,6 @@ public:
         for (std::size_t i = 0; i < n; ++i)
             list.push_back(MacroEvent::move(0.25 * static_cast<double>(i), static_cast<int>(i), 0));
         app->events.adopt(std::move(list));
-        app->document.mark_saved();
         app->_refresh_list();
     }
 
@@ -248,7 +247,7 @@ const std::vector<Command>& list_commands() {
              EXPECT_FALSE(t.app->dirty());  // back at the saved state
              EXPECT_EQ(t.header(), std::make_pair(QStringLiteral("Macro sem título"),
                                                   QStringLiteral("5 eventos • 1.00 s")));
-             EXPECT_EQ(t.app->content->model()->rowCount(), 5);
+             EXPECT_EQ(t.app->content_area()->model()->rowCount(), 5);
          }},
         {"redo_ctrl_y", Qt::CTRL | Qt::Key_Y, "Refazer", delete_and_undo, deleted},
         {"redo_ctrl_shift_z", Qt::CTRL | Qt::SHIFT | Qt::Key_Z, nullptr, delete_and_undo, deleted},
@@ -323,7 +322,10 @@ const std::vector<Command>& file_commands() {
              EXPECT_EQ(status_text(*t.app), QStringLiteral("Carregado: outro.json  (2 eventos)"));
          }},
         {"save", Qt::CTRL | Qt::Key_S, nullptr,
-         [](DocumentKeys& t) { t.app->document.set_file(t.h.file("salvo.json")); },
+         [](DocumentKeys& t) {
+             t.app->document().saved_to(t.h.file("salvo.json"),
+                                        t.app->document().history().revision());
+         },
          [](DocumentKeys& t) {
              ASSERT_TRUE(t.h.wait_files());
              EXPECT_TRUE(t.h.prompts->calls_of(Kind::SavePath).empty());
@@ -427,7 +429,7 @@ TEST_P(KeyWhileBusy, DoesNothing) {
     const auto selected_before = selected();
     ASSERT_FALSE(selected_before.empty());
     const bool dirty_before = app->dirty();
-    const bool can_undo = app->document.can_undo(), can_redo = app->document.can_redo();
+    const bool can_undo = app->document().can_undo(), can_redo = app->document().can_redo();
     const auto calls_before = h.prompts->calls.size();
     const QString status_before = status_text(*app);
 
@@ -448,8 +450,8 @@ TEST_P(KeyWhileBusy, DoesNothing) {
     EXPECT_EQ(records(), records_before);
     EXPECT_EQ(selected(), selected_before);
     EXPECT_EQ(app->dirty(), dirty_before);
-    EXPECT_EQ(app->document.can_undo(), can_undo);
-    EXPECT_EQ(app->document.can_redo(), can_redo);
+    EXPECT_EQ(app->document().can_undo(), can_undo);
+    EXPECT_EQ(app->document().can_redo(), can_redo);
     EXPECT_FALSE(dialog());
     EXPECT_EQ(h.prompts->calls.size(), calls_before);
     EXPECT_EQ(status_text(*app), status_before);
@@ -481,7 +483,7 @@ TEST_F(DocumentKeys, InATextFieldCtrlZAndCtrlAActOnTheField) {
     ASSERT_EQ(xs(), (std::vector<int>{0, 2, 4}));
     view->select_rows({0});
 
-    QLineEdit* field = app->content->options_panel()->spin_loops->entry;
+    QLineEdit* field = app->content_area()->options_panel()->spin_loops->entry;
     ASSERT_TRUE(field);
     field->setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(field->hasFocus());
@@ -493,7 +495,7 @@ TEST_F(DocumentKeys, InATextFieldCtrlZAndCtrlAActOnTheField) {
     press(Qt::CTRL | Qt::Key_Z);
     EXPECT_EQ(field->text(), original);
     EXPECT_EQ(xs(), (std::vector<int>{0, 2, 4}));  // the delete stays
-    EXPECT_TRUE(app->document.can_undo());
+    EXPECT_TRUE(app->document().can_undo());
 
     press(Qt::CTRL | Qt::Key_A);
     EXPECT_EQ(field->selectedText(), field->text());
@@ -532,7 +534,7 @@ class UndoAfterReplacement : public DocumentKeys,
 // gives back the edited records, a second the saved ones; redo brings the replacement back.
 TEST_P(UndoAfterReplacement, UndoesTheReplacementNotAnOlderEdit) {
     fill(3);
-    app->document.set_file(h.file("antes.json"));
+    app->document().saved_to(h.file("antes.json"), app->document().history().revision());
     view->select_rows({0});
     focus_list();
     press(Qt::Key_Delete);
@@ -562,7 +564,7 @@ TEST_P(UndoAfterReplacement, UndoesTheReplacementNotAnOlderEdit) {
     EXPECT_EQ(records(), replaced);
     EXPECT_EQ(app->current_file(), replaced_file);
     EXPECT_EQ(app->dirty(), replaced_dirty);
-    EXPECT_EQ(app->content->model()->rowCount(), static_cast<int>(replaced.size()));
+    EXPECT_EQ(app->content_area()->model()->rowCount(), static_cast<int>(replaced.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -608,9 +610,9 @@ TEST_P(FailedSave, LeavesTheFileDirtyAndHistoryAsTheyWere) {
     const auto own = h.file("antes.json");
     const auto bad = h.file("sem-pasta/x.json");
     vo::write_macro_file(own, app->events.copy_all());
-    app->document.set_file(save_as ? own : bad);
+    app->document().saved_to(save_as ? own : bad, app->document().history().revision());
     press(Qt::Key_Delete);
-    const auto revision = app->document.history().revision();
+    const auto revision = app->document().history().revision();
     const auto header_before = header();
     ASSERT_EQ(header_before.first,
               save_as ? QStringLiteral("antes.json •") : QStringLiteral("x.json •"));
@@ -629,9 +631,9 @@ TEST_P(FailedSave, LeavesTheFileDirtyAndHistoryAsTheyWere) {
     EXPECT_EQ(status_text(*app), QStringLiteral("Erro ao salvar: x.json"));
     EXPECT_EQ(status_color(*app), vo::ui::DANGER);
     EXPECT_TRUE(app->dirty());
-    EXPECT_EQ(app->document.history().revision(), revision);
-    EXPECT_TRUE(app->document.can_undo());
-    EXPECT_FALSE(app->document.can_redo());
+    EXPECT_EQ(app->document().history().revision(), revision);
+    EXPECT_TRUE(app->document().can_undo());
+    EXPECT_FALSE(app->document().can_redo());
 
     focus_list();
     press(Qt::CTRL | Qt::Key_Z);
@@ -655,7 +657,7 @@ TEST_F(DocumentKeys, AFailedSaveAfterAGoodOneReplacesSalvo) {
     standard();
     const auto folder = h.file("pasta");
     std::filesystem::create_directory(folder);
-    app->document.set_file(folder / "m.json");
+    app->document().saved_to(folder / "m.json", app->document().history().revision());
     press(Qt::Key_Delete);
     press(Qt::CTRL | Qt::Key_S);
     ASSERT_TRUE(h.wait_files());
@@ -704,7 +706,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StatusCase{"clear",
                                  [](DocumentKeys& t) {
                                      t.h.prompts->yes_no_answers.push_back(true);
-                                     t.app->content->btn_clear->click();
+                                     t.app->content_area()->btn_clear->click();
                                  },
                                  "Timeline limpa."},
                       StatusCase{"recording", [](DocumentKeys& t) { record_two_clicks(t); },
@@ -732,16 +734,15 @@ INSTANTIATE_TEST_SUITE_P(
 // step holds the very records the list had, so it stays undoable and nothing is asked.
 TEST_F(DocumentKeys, DeletingEveryRowOfAListBiggerThanTheHistoryCanBeUndone) {
     const std::size_t n = 20000;  // some 1.4 MB of records
-    app->document.set_history_budget(256 * 1024);
+    app->document().set_history_budget(256 * 1024);
     app->events.adopt(moves(n));
-    app->document.mark_saved();
     app->_refresh_list();
     focus_list();
     press(Qt::CTRL | Qt::Key_A);
     press(Qt::Key_Delete);
     ASSERT_EQ(app->events.size(), 0u);
     EXPECT_TRUE(h.prompts->calls_of(Kind::YesNo).empty());
-    EXPECT_TRUE(app->document.can_undo());
+    EXPECT_TRUE(app->document().can_undo());
     press(Qt::CTRL | Qt::Key_Z);
     EXPECT_EQ(records(), json_of(moves(n)));
     EXPECT_FALSE(app->dirty());
@@ -751,11 +752,10 @@ TEST_F(DocumentKeys, DeletingEveryRowOfAListBiggerThanTheHistoryCanBeUndone) {
 // budget. The user is told before that the delete cannot be undone; No keeps every row.
 TEST_F(DocumentKeys, ADeleteThatCannotBeKeptForUndoAsksFirst) {
     const std::size_t n = 20000;
-    app->document.set_history_budget(256 * 1024);
+    app->document().set_history_budget(256 * 1024);
     app->events.adopt(moves(n));
-    app->document.mark_saved();
     app->_refresh_list();
-    app->content->model()->finish_growing();
+    app->content_area()->model()->finish_growing();
     vo::RowRanges half;
     half.add(0, n / 2);
     focus_list();
@@ -772,7 +772,7 @@ TEST_F(DocumentKeys, ADeleteThatCannotBeKeptForUndoAsksFirst) {
         EXPECT_EQ(app->events.size(), yes ? n / 2 : n);
         EXPECT_EQ(app->dirty(), yes);
     }
-    EXPECT_FALSE(app->document.can_undo());
+    EXPECT_FALSE(app->document().can_undo());
     EXPECT_EQ(app->events.at(0)->x(), int(n / 2));
 }
 
@@ -858,7 +858,7 @@ INSTANTIATE_TEST_SUITE_P(
                       t.view->select_rows({1});
                       t.press(Qt::Key_Delete);
                       t.view->select_rows({0});
-                      t.app->document.set_file(t.h.file("m.json"));
+                      t.app->document().name_file(t.h.file("m.json"));
                       t.app->save_macro();
                       ASSERT_TRUE(t.app->file_busy());  // until the event loop hands it over
                   },
@@ -903,7 +903,7 @@ TEST_F(DocumentKeys, ADroppedMacroFileOpensAsAbrirOpensIt) {
     EXPECT_EQ(header(),
               std::make_pair(QStringLiteral("solto.json"), QStringLiteral("3 eventos • 0.00 s")));
     EXPECT_EQ(records(), json_of(moves(3)));
-    EXPECT_EQ(app->content->model()->rowCount(), 3);
+    EXPECT_EQ(app->content_area()->model()->rowCount(), 3);
     EXPECT_EQ(app->current_file(), h.file("solto.json"));
     EXPECT_FALSE(app->dirty());
     EXPECT_TRUE(h.prompts->calls.empty());
@@ -1042,8 +1042,8 @@ TEST_P(OpenOfAnySize, KeepsTheWindowAliveRefusesEditsAndEndsTheSame) {
         longest_gap = std::max(longest_gap, now - sampled);
         sampled = now;
         if (app->file_busy()) busy_for = now;
-        if (app->statusbar->progress->isVisible()) {
-            const QString text = app->statusbar->lbl_progress->text();
+        if (app->statusbar()->progress->isVisible()) {
+            const QString text = app->statusbar()->lbl_progress->text();
             if (shown.isEmpty() || shown.back() != text) shown << text;
         }
     }
@@ -1071,14 +1071,14 @@ TEST_P(OpenOfAnySize, KeepsTheWindowAliveRefusesEditsAndEndsTheSame) {
     }
 
     QCoreApplication::processEvents();
-    EXPECT_FALSE(app->statusbar->progress->isVisible());
-    EXPECT_FALSE(app->statusbar->lbl_progress->isVisible());
+    EXPECT_FALSE(app->statusbar()->progress->isVisible());
+    EXPECT_FALSE(app->statusbar()->lbl_progress->isVisible());
     EXPECT_EQ(status_text(*app), QStringLiteral("Carregado: grande.json  (%1 eventos)").arg(n));
     const double last_time = 0.5 * static_cast<double>((n - 1) / 1000);
     EXPECT_EQ(header(),
               std::make_pair(QStringLiteral("grande.json"),
                              QStringLiteral("%1 eventos • %2 s").arg(n).arg(last_time, 0, 'f', 2)));
-    EXPECT_EQ(app->content->model()->rowCount(), static_cast<int>(n));
+    EXPECT_EQ(app->content_area()->model()->rowCount(), static_cast<int>(n));
     EXPECT_EQ(app->events.size(), n);
     EXPECT_EQ(app->events.at(n - 1)->to_json().dump(), rich_record(n - 1));
     EXPECT_FALSE(app->dirty());
@@ -1094,9 +1094,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, OpenOfAnySize, ::testing::Values(3, 300000),
 TEST_F(DocumentKeys, ClosingWhileASaveRunsWaitsForItThenCloses) {
     const std::size_t n = 300000;
     app->events.adopt(moves(n));
-    app->document.mark_modified();
+    app->document().mark_modified();
     const auto path = h.file("fechar.json");
-    app->document.set_file(path);
+    app->document().name_file(path);
     focus_list();
     press(Qt::CTRL | Qt::Key_S);
     ASSERT_TRUE(app->file_busy());

@@ -30,7 +30,7 @@ protected:
     void add_two() {
         app->events.append(MacroEvent::click(0.5, 10, 20, "left", true));
         app->events.append(MacroEvent::key(vo::EventType::KeyPress, 1.25, "ç"));
-        app->document.mark_modified();
+        app->document().mark_modified();
     }
 
     AppHarness h;
@@ -104,7 +104,7 @@ TEST_F(Documents, DialogsStartInDocumentsThenWhereTheLastFileWas) {
 }
 
 TEST_F(Documents, SaveOfAnEmptyTimelineSaysThereIsNothingToSave) {
-    app->document.mark_modified();
+    app->document().mark_modified();
     app->save_macro();  // no file yet: goes to "save as"
     const auto infos = h.prompts->calls_of(Kind::Info);
     ASSERT_EQ(infos.size(), 1u);
@@ -174,7 +174,7 @@ TEST_F(Documents, ArrayShapedFileOpensAndIsSavedBackAsAnObject) {
 TEST_F(Documents, FailedOpenKeepsTimelineFileAndDirtyFlag) {
     add_two();
     const auto previous = h.file("antes.json");
-    app->document.set_file(previous);
+    app->document().name_file(previous);
     const auto bad = h.file("ruim.json");
     for (const char* content :
          {"{ not json", R"({"events": [{"type": "mouse_click", "time": 1.0}]})", R"("texto")"}) {
@@ -217,7 +217,7 @@ TEST_F(Documents, UnsavedChangesAreOnlyDiscardedOnYes) {
     EXPECT_EQ(app->events.size(), 2u);
 
     h.prompts->yes_no_answers = {true};
-    app->document.set_file(h.file("a.json"));
+    app->document().name_file(h.file("a.json"));
     app->new_macro();
     EXPECT_EQ(app->events.size(), 0u);
     EXPECT_FALSE(app->current_file());

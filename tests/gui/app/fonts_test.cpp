@@ -125,7 +125,7 @@ TEST(Fonts, EveryToolbarSymbolHasAGlyphInTheSymbolFaces) {
     vo::test::AppHarness h;
     vo::MacroApp* app = h.start();
     ASSERT_TRUE(h.wait_ready());
-    const vo::ui::ContentArea& c = *app->content;
+    const vo::ui::ContentArea& c = *app->content_area();
     for (const QPushButton* button : {c.btn_add, c.btn_edit, c.btn_duplicate, c.btn_move_up,
                                       c.btn_move_down, c.btn_delete, c.btn_clear}) {
         ASSERT_FALSE(button->text().isEmpty()) << button->accessibleName().toStdString();

@@ -59,7 +59,7 @@ public:
     void SetUp() override {
         app = h.start();
         ASSERT_TRUE(h.wait_ready());
-        view = app->content->view();
+        view = app->content_area()->view();
         activate();
     }
 
@@ -74,7 +74,6 @@ public:
         vo::EventList list;
         for (int i = 0; i < n; ++i) list.push_back(MacroEvent::move(0.25 * i, i, 0));
         app->events.adopt(std::move(list));
-        app->document.mark_saved();
         app->_refresh_list();
     }
     // A key as the keyboard sends it: to the widget with the focus.
@@ -188,13 +187,13 @@ void PrintTo(const Chain& c, std::ostream* os) {
 }
 
 void focus_record_button(Keyboard& t) {
-    t.app->sidebar->btn_record->setFocus(Qt::TabFocusReason);
+    t.app->sidebar()->btn_record->setFocus(Qt::TabFocusReason);
 }
 
 void open_editor(Keyboard& t, const char* type) {
     t.fill(3);
     t.view->select_row(1);
-    t.app->content->btn_add->click();
+    t.app->content_area()->btn_add->click();
     EventDialog* d = t.dialog();
     ASSERT_TRUE(d);
     // As the window system activates it.
@@ -275,9 +274,9 @@ TEST_P(KeyboardPress, PressesTheFocusedButton) {
         std::function<bool()> pressed;
     };
     const Button buttons[] = {
-        {app->sidebar->btn_about, [this] { return h.prompts->calls_of(Kind::Info).size() == 1; }},
-        {app->content->btn_support, [&] { return browser.opened == QList<QUrl>{support}; }},
-        {app->content->btn_add, [this] { return dialog() != nullptr; }},
+        {app->sidebar()->btn_about, [this] { return h.prompts->calls_of(Kind::Info).size() == 1; }},
+        {app->content_area()->btn_support, [&] { return browser.opened == QList<QUrl>{support}; }},
+        {app->content_area()->btn_add, [this] { return dialog() != nullptr; }},
     };
     for (const Button& b : buttons) {
         SCOPED_TRACE(name_of(b.button));
@@ -370,7 +369,7 @@ TEST_F(Keyboard, TheListHasTheFocusAfterStartUp) {
 TEST_F(Keyboard, AReplayGivesTheFocusBackToTheControlThatHadIt) {
     fill(2);
     for (QWidget* control :
-         {static_cast<QWidget*>(view), static_cast<QWidget*>(app->sidebar->btn_play)}) {
+         {static_cast<QWidget*>(view), static_cast<QWidget*>(app->sidebar()->btn_play)}) {
         SCOPED_TRACE(stop_of(control));
         control->setFocus(Qt::TabFocusReason);
         // F9 from that control; the window is minimised while the macro plays.
@@ -394,7 +393,7 @@ TEST_F(Keyboard, MenuKeysOpenTheListsMenuAtTheCurrentRow) {
         // the pointer, wherever that is.
         {"Menu key",
          [this] {
-             const QPoint pointer = app->sidebar->btn_about->mapToGlobal(QPoint(5, 5));
+             const QPoint pointer = app->sidebar()->btn_about->mapToGlobal(QPoint(5, 5));
              QContextMenuEvent event(QContextMenuEvent::Keyboard, view->mapFromGlobal(pointer),
                                      pointer);
              QCoreApplication::sendEvent(QApplication::focusWidget(), &event);
@@ -420,11 +419,11 @@ TEST_F(Keyboard, MenuKeysOpenTheListsMenuAtTheCurrentRow) {
 // --- The size segments are one radio group ---------------------------------------------------
 
 TEST_F(Keyboard, SizeSegmentsAreOneRadioGroup) {
-    vo::ui::SegmentedSelector* seg = app->sidebar->_float_size_seg;
+    vo::ui::SegmentedSelector* seg = app->sidebar()->_float_size_seg;
     for (const char* chosen : {"Pequeno", "Médio", "Grande"}) {
         SCOPED_TRACE(chosen);
-        app->sidebar->set_float_size_label(QString::fromUtf8(chosen));
-        app->sidebar->btn_save_as->setFocus(Qt::TabFocusReason);
+        app->sidebar()->set_float_size_label(QString::fromUtf8(chosen));
+        app->sidebar()->btn_save_as->setFocus(Qt::TabFocusReason);
         tab();
         EXPECT_EQ(focused_name(), chosen) << "Tab lands on the chosen size";
         tab();
@@ -443,7 +442,7 @@ TEST_F(Keyboard, SizeSegmentsAreOneRadioGroup) {
     }
 
     // Arrows move the choice within the group, as the chosen size.
-    app->sidebar->set_float_size_label(QStringLiteral("Médio"));
+    app->sidebar()->set_float_size_label(QStringLiteral("Médio"));
     seg->button(QStringLiteral("Médio"))->setFocus(Qt::TabFocusReason);
     struct Step {
         Qt::Key key;
@@ -459,9 +458,9 @@ TEST_F(Keyboard, SizeSegmentsAreOneRadioGroup) {
         EXPECT_EQ(focused_name(), step.lands);
         EXPECT_EQ(seg->current().toStdString(), step.lands);
     }
-    EXPECT_EQ(app->float_bar.float_size, "medium");
+    EXPECT_EQ(app->float_bar().float_size, "medium");
     press(Qt::Key_Right);
-    EXPECT_EQ(app->float_bar.float_size, "large") << "the bar's size follows";
+    EXPECT_EQ(app->float_bar().float_size, "large") << "the bar's size follows";
 }
 
 }  // namespace

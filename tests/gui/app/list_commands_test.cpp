@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         app = h.start();
         ASSERT_TRUE(h.wait_ready());
-        view = app->content->view();
+        view = app->content_area()->view();
     }
 
     // Saved records, one move per time, told apart by x = their first position.
@@ -49,7 +49,6 @@ protected:
         for (std::size_t i = 0; i < times.size(); ++i)
             list.push_back(MacroEvent::move(times[i], static_cast<int>(i), 0));
         app->events.adopt(std::move(list));
-        app->document.mark_saved();
         app->_refresh_list();
     }
     void fill(std::size_t n) {
@@ -71,7 +70,7 @@ protected:
 
     // A click on row `row` of the list, with the control key when adding to the selection.
     void click_row(int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        const QModelIndex index = app->content->model()->index(row, 1);
+        const QModelIndex index = app->content_area()->model()->index(row, 1);
         view->scrollTo(index);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, mods, view->visualRect(index).center());
     }
@@ -126,19 +125,19 @@ TEST_P(DeleteSelected, RemovesExactlyTheSelectedRows) {
         view->setFocus();
         QTest::keyClick(view, Qt::Key_Delete);
     } else {
-        app->content->btn_delete->click();
+        app->content_area()->btn_delete->click();
     }
 
     EXPECT_EQ(xs(), (std::vector<int>{0, 1, 3, 4, 6, 8, 9}));
-    EXPECT_EQ(app->content->model()->rowCount(), 7);
+    EXPECT_EQ(app->content_area()->model()->rowCount(), 7);
     EXPECT_TRUE(app->dirty());
     EXPECT_TRUE(selected().empty());
     EXPECT_EQ(header(), std::make_pair(QStringLiteral("Macro sem título •"),
                                        QStringLiteral("7 eventos • 2.25 s")));
 
     // With nothing selected, nothing goes.
-    app->document.mark_saved();
-    app->content->btn_delete->click();
+    app->document().saved_to(h.file("m.json"), app->document().history().revision());
+    app->content_area()->btn_delete->click();
     EXPECT_EQ(app->events.size(), 7u);
     EXPECT_FALSE(app->dirty());
 }
@@ -150,12 +149,12 @@ TEST_F(ListCommands, DuplicateInsertsACopyAfterTheTopmostSelectedRowAndSelectsIt
     fill(4);
     click_row(1);
     click_row(3, Qt::ControlModifier);
-    app->content->btn_duplicate->click();
+    app->content_area()->btn_duplicate->click();
     EXPECT_EQ(xs(), (std::vector<int>{0, 1, 1, 2, 3}));
     EXPECT_EQ(app->events.at(2)->to_json(), app->events.at(1)->to_json());
     EXPECT_EQ(selected(), std::vector<std::size_t>{2});
     EXPECT_TRUE(app->dirty());
-    EXPECT_EQ(app->content->model()->rowCount(), 5);
+    EXPECT_EQ(app->content_area()->model()->rowCount(), 5);
 }
 
 struct EndMove {
@@ -169,7 +168,9 @@ class MoveAtTheEnds : public ListCommands, public ::testing::WithParamInterface<
 TEST_P(MoveAtTheEnds, DoesNothingAndLeavesDirtyAlone) {
     fill(3);
     click_row(GetParam().row);
-    (GetParam().direction < 0 ? app->content->btn_move_up : app->content->btn_move_down)->click();
+    (GetParam().direction < 0 ? app->content_area()->btn_move_up
+                              : app->content_area()->btn_move_down)
+        ->click();
     EXPECT_EQ(xs(), (std::vector<int>{0, 1, 2}));
     EXPECT_FALSE(app->dirty());
     EXPECT_EQ(header().first, QStringLiteral("Macro sem título"));
@@ -212,13 +213,13 @@ TEST_F(ListCommands, UndoOfAClearOfALongListSelectsRowsPastTheFirstBatch) {
     for (int i = 0; i < 2 * step + 10; ++i) list.push_back(MacroEvent::move(i * 0.001, i, 0));
     app->events.adopt(std::move(list));
     app->_refresh_list();
-    QTRY_VERIFY_WITH_TIMEOUT(!app->content->model()->growing(), 10'000);
+    QTRY_VERIFY_WITH_TIMEOUT(!app->content_area()->model()->growing(), 10'000);
     view->select_rows({3, 2u * step + 5, 2u * step + 6});
     h.prompts->yes_no_answers.push_back(true);
-    app->content->btn_clear->click();
-    ASSERT_EQ(app->content->model()->rowCount(), 0);
+    app->content_area()->btn_clear->click();
+    ASSERT_EQ(app->content_area()->model()->rowCount(), 0);
     app->undo();
-    EXPECT_EQ(app->content->model()->rowCount(), 2 * step + 10);
+    EXPECT_EQ(app->content_area()->model()->rowCount(), 2 * step + 10);
     EXPECT_EQ(selected(), (std::vector<std::size_t>{3, 2u * step + 5, 2u * step + 6}));
     EXPECT_EQ(view->currentIndex().row(), 3);
 }
@@ -229,21 +230,23 @@ TEST_F(ListCommands, SelectAllRightAfterALongListCameInTakesEveryRow) {
     for (std::size_t i = 0; i < n; ++i) list.push_back(MacroEvent::move(0.0, 1, 1));
     app->events.adopt(std::move(list));
     app->_refresh_list();
-    ASSERT_TRUE(app->content->model()->growing());
+    ASSERT_TRUE(app->content_area()->model()->growing());
     app->select_all();
     EXPECT_EQ(view->selected_rows().count(), n);
-    app->content->btn_delete->click();
+    app->content_area()->btn_delete->click();
     EXPECT_EQ(app->events.size(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, SelectionAfterCommand,
     ::testing::Values(
-        SelectionCase{"delete", [](MacroApp& a) { a.content->btn_delete->click(); }, -1},
-        SelectionCase{"duplicate", [](MacroApp& a) { a.content->btn_duplicate->click(); }, 2},
-        SelectionCase{"move_up", [](MacroApp& a) { a.content->btn_move_up->click(); }, 0},
-        SelectionCase{"move_down", [](MacroApp& a) { a.content->btn_move_down->click(); }, 2},
-        SelectionCase{"clear", [](MacroApp& a) { a.content->btn_clear->click(); }, -1},
+        SelectionCase{"delete", [](MacroApp& a) { a.content_area()->btn_delete->click(); }, -1},
+        SelectionCase{"duplicate", [](MacroApp& a) { a.content_area()->btn_duplicate->click(); },
+                      2},
+        SelectionCase{"move_up", [](MacroApp& a) { a.content_area()->btn_move_up->click(); }, 0},
+        SelectionCase{"move_down", [](MacroApp& a) { a.content_area()->btn_move_down->click(); },
+                      2},
+        SelectionCase{"clear", [](MacroApp& a) { a.content_area()->btn_clear->click(); }, -1},
         SelectionCase{"add", [](MacroApp& a) { a._append_event(MacroEvent::move(0.1, 9, 9)); }, -1},
         SelectionCase{"replace",
                       [](MacroApp& a) { a._replace_event(1, MacroEvent::move(0.3, 9, 9)); }, -1}),
@@ -253,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ListCommands, ClearAsksFirstAndOnYesEmptiesTheTimeline) {
     fill(3);
-    app->content->btn_clear->click();  // no answer queued: No
+    app->content_area()->btn_clear->click();  // no answer queued: No
     auto asked = h.prompts->calls_of(Kind::YesNo);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].title, QStringLiteral("Limpar timeline"));
@@ -262,23 +265,23 @@ TEST_F(ListCommands, ClearAsksFirstAndOnYesEmptiesTheTimeline) {
     EXPECT_FALSE(app->dirty());
 
     h.prompts->yes_no_answers.push_back(true);
-    app->content->btn_clear->click();
+    app->content_area()->btn_clear->click();
     EXPECT_EQ(app->events.size(), 0u);
     EXPECT_TRUE(app->dirty());
-    EXPECT_EQ(app->content->model()->rowCount(), 0);
+    EXPECT_EQ(app->content_area()->model()->rowCount(), 0);
     EXPECT_EQ(status_text(*app), QStringLiteral("Timeline limpa."));
     EXPECT_EQ(status_color(*app), vo::ui::WARN);
     EXPECT_EQ(header(), std::make_pair(QStringLiteral("Macro sem título •"),
                                        QStringLiteral("0 eventos • 0.00 s")));
 
     // An empty timeline is not asked about.
-    app->content->btn_clear->click();
+    app->content_area()->btn_clear->click();
     EXPECT_EQ(h.prompts->calls_of(Kind::YesNo).size(), 2u);
 }
 
 TEST_F(ListCommands, ClearIsRefusedWithABoxWhileRecordingOrPlaying) {
     auto expect_refused = [&](std::size_t boxes) {
-        app->content->btn_clear->click();
+        app->content_area()->btn_clear->click();
         const auto infos = h.prompts->calls_of(Kind::Info);
         ASSERT_EQ(infos.size(), boxes);
         EXPECT_EQ(infos.back().title, QStringLiteral("Limpar"));
@@ -310,7 +313,7 @@ TEST_F(ListCommands, HeaderNamesTheDocumentAndTotalsTheLastRecordsTime) {
     EXPECT_EQ(header(), std::make_pair(QStringLiteral("Macro sem título"),
                                        QStringLiteral("3 eventos • 2.25 s")));
     click_row(2);
-    app->content->btn_move_up->click();
+    app->content_area()->btn_move_up->click();
     EXPECT_EQ(times(), (std::vector<double>{0.5, 2.25, 1.0}));
     EXPECT_EQ(header(), std::make_pair(QStringLiteral("Macro sem título •"),
                                        QStringLiteral("3 eventos • 1.00 s")));
@@ -320,7 +323,7 @@ TEST_F(ListCommands, HeaderNamesTheDocumentAndTotalsTheLastRecordsTime) {
 
 TEST_F(ListCommands, AddThenSaveAtOnceAddsALeftPressAtTheOriginSortedFirst) {
     fill({0.5, 1.0});
-    app->content->btn_add->click();
+    app->content_area()->btn_add->click();
     QPointer<EventDialog> d = dialog();
     ASSERT_TRUE(d);
     EXPECT_TRUE(d->isVisible());
@@ -331,7 +334,7 @@ TEST_F(ListCommands, AddThenSaveAtOnceAddsALeftPressAtTheOriginSortedFirst) {
     EXPECT_EQ(app->events.at(0)->to_json(), MacroEvent::click(0.0, 0, 0, "left", true).to_json());
     EXPECT_EQ(times(), (std::vector<double>{0.0, 0.5, 1.0}));
     EXPECT_TRUE(app->dirty());
-    EXPECT_EQ(app->content->model()->rowCount(), 3);
+    EXPECT_EQ(app->content_area()->model()->rowCount(), 3);
     EXPECT_EQ(header(), std::make_pair(QStringLiteral("Macro sem título •"),
                                        QStringLiteral("3 eventos • 1.00 s")));
     EXPECT_TRUE(d.isNull() || !d->isVisible());  // closed, and deleted with it
@@ -352,7 +355,7 @@ TEST_F(ListCommands, AnAddedRecordStaysAfterRecordsOfTheSameTime) {
 
 TEST_F(ListCommands, EditingATimeEarlierMovesTheRecordUpTheList) {
     fill({0.2, 1.0, 5.0});
-    const QModelIndex last = app->content->model()->index(2, 1);
+    const QModelIndex last = app->content_area()->model()->index(2, 1);
     // A real double click: a click, then the second press the system reports as double.
     click_row(2);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -376,8 +379,8 @@ TEST_F(ListCommands, TheEditorWorksFromTheKeyboardAlone) {
     fill(std::vector<double>{0.5});
     for (const bool save : {true, false}) {
         SCOPED_TRACE(save ? "enter" : "escape");
-        app->content->btn_add->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(app->content->btn_add, Qt::Key_Space);
+        app->content_area()->btn_add->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(app->content_area()->btn_add, Qt::Key_Space);
         QPointer<EventDialog> d = dialog();
         ASSERT_TRUE(d);
         // The field that takes the keys once the window system activates the dialog.
@@ -400,7 +403,7 @@ class EditorIsModal : public ListCommands, public ::testing::WithParamInterface<
 TEST_P(EditorIsModal, ForEveryWindowOfTheProgram) {
     fill(std::vector<double>{0.5});
     click_row(0);
-    (GetParam() ? app->content->btn_edit : app->content->btn_add)->click();
+    (GetParam() ? app->content_area()->btn_edit : app->content_area()->btn_add)->click();
     QPointer<EventDialog> d = dialog();
     ASSERT_TRUE(d);
     EXPECT_EQ(d->windowModality(), Qt::ApplicationModal);
@@ -431,7 +434,7 @@ class EditAfterTheTimelineWasReplaced : public ListCommands,
 TEST_P(EditAfterTheTimelineWasReplaced, ChangesNothingAndKeepsTheDialogOpen) {
     fill({0.2, 1.0, 5.0});
     click_row(2);
-    app->content->btn_edit->click();
+    app->content_area()->btn_edit->click();
     QPointer<EventDialog> d = dialog();
     ASSERT_TRUE(d);
     set_field(d, "var_time", QStringLiteral("0.1"));

@@ -51,8 +51,8 @@ TEST(MainWindow, ConstructionSetsTitleSizeAndStartsInvisible) {
     EXPECT_EQ(app->opt_speed.text(), "1.0");
     EXPECT_EQ(app->opt_loop_delay.text(), "0.5");
     EXPECT_EQ(app->opt_loops.text(), "1");
-    EXPECT_EQ(app->float_bar.float_size, "medium");
-    EXPECT_FALSE(app->float_bar.float_pos);
+    EXPECT_EQ(app->float_bar().float_size, "medium");
+    EXPECT_FALSE(app->float_bar().float_pos);
     EXPECT_FALSE(app->dirty());
     EXPECT_FALSE(app->current_file());
     EXPECT_EQ(app->events.size(), 0u);
@@ -166,7 +166,7 @@ TEST_P(CloseSequence, Branches) {
     if (c.add_event) {
         app.events.append(vo::MacroEvent::click(0.25, 10, 20, "left", true));
     }
-    app.document.mark_modified();
+    app.document().mark_modified();
     for (Answer a : c.answers) {
         h.prompts->yes_no_cancel_answers.push_back(a);
     }
@@ -230,7 +230,7 @@ TEST(MainWindow, CancelledCloseStillStopsARecording) {
     AppHarness h;
     MacroApp& app = ready(h);
     app.events.append(vo::MacroEvent::move(0.1, 1, 2));
-    app.document.mark_modified();
+    app.document().mark_modified();
     h.prompts->yes_no_answers.push_back(true);  // discard the unsaved macro
     app._start_recording();
     ASSERT_TRUE(app.is_recording());
@@ -302,7 +302,7 @@ TEST_P(SidebarFits, KeepsItsButtonGapsAndShowsEverything) {
     MacroApp& app = ready(h);
     app.resize(1200, GetParam());
     QCoreApplication::processEvents();
-    vo::ui::Sidebar* side = app.sidebar;
+    vo::ui::Sidebar* side = app.sidebar();
     ASSERT_TRUE(side);
     ASSERT_EQ(side->height(), GetParam() - 28);
 

@@ -89,7 +89,7 @@ protected:
     }
     QString progress_text() {
         QCoreApplication::processEvents();
-        return app->content->options_panel()->lbl_progress->text();
+        return app->content_area()->options_panel()->lbl_progress->text();
     }
     QString count_text() {
         return app->floating() && app->floating()->count_label()
@@ -235,7 +235,7 @@ TEST_F(Operations, F9DuringARecordingQueuesPlayWhichIsRefused) {
 TEST_F(Operations, ButtonsAreRefusedWhileTheOtherActivityRuns) {
     start();
     long_macro();
-    auto* side = app->sidebar.data();
+    auto* side = app->sidebar();
 
     // Record during a playback.
     side->btn_play->click();
@@ -270,7 +270,7 @@ TEST_F(Operations, StopWhileIdleDoesNothingUnlessTheWindowIsMinimised) {
     app->move(300, 200);
     const QString before = status_text(*app);
 
-    app->sidebar->btn_stop->click();
+    app->sidebar()->btn_stop->click();
     app->process_queue();
     EXPECT_EQ(QRect(app->pos(), app->size()), QRect(300, 200, 1250, 640));
     EXPECT_FALSE(app->_is_minimized);
@@ -279,7 +279,7 @@ TEST_F(Operations, StopWhileIdleDoesNothingUnlessTheWindowIsMinimised) {
 
     // A stray "stop" is how a minimised window comes back when nothing runs.
     app->_do_minimize();
-    app->sidebar->btn_stop->click();
+    app->sidebar()->btn_stop->click();
     app->process_queue();
     EXPECT_FALSE(app->_is_minimized);
     EXPECT_EQ(QRect(app->pos(), app->size()), QRect(300, 200, 1250, 640));
@@ -291,13 +291,13 @@ TEST_F(Operations, DecliningToReplaceTheMacroChangesNothingAndStartsNoListener) 
     start();
     app->events.append(MacroEvent::click(0.5, 1, 2, "left", true));
     app->events.append(MacroEvent::move(0.75, 3, 4));
-    app->document.mark_modified();
-    app->document.set_file(h.file("mine.json"));
+    app->document().mark_modified();
+    app->document().name_file(h.file("mine.json"));
     const auto before = app->events.copy_all();
     const auto list = app->events.current();
 
     h.prompts->yes_no_answers.push_back(false);
-    app->sidebar->btn_record->click();
+    app->sidebar()->btn_record->click();
 
     const auto asked = h.prompts->calls_of(Kind::YesNo);
     ASSERT_EQ(asked.size(), 1u);
@@ -314,11 +314,11 @@ TEST_F(Operations, DecliningToReplaceTheMacroChangesNothingAndStartsNoListener) 
     EXPECT_FALSE(app->_is_minimized);
     EXPECT_FALSE(app->floating());
     EXPECT_EQ(status_text(*app), kReady);
-    EXPECT_EQ(app->sidebar->btn_record->text(), vo::ui::Sidebar::RECORD_IDLE);
+    EXPECT_EQ(app->sidebar()->btn_record->text(), vo::ui::Sidebar::RECORD_IDLE);
 
     // Yes starts on a fresh timeline.
     h.prompts->yes_no_answers.push_back(true);
-    app->sidebar->btn_record->click();
+    app->sidebar()->btn_record->click();
     EXPECT_TRUE(app->is_recording());
     EXPECT_NE(app->events.current(), list);
     EXPECT_EQ(app->events.size(), 0u);
@@ -337,7 +337,7 @@ TEST_P(ReplaceQuestion, NeverLetsARecordingAndAPlaybackRunTogether) {
     const UnderTheBox& c = GetParam();
     start();
     long_macro();
-    app->document.mark_modified();
+    app->document().mark_modified();
     h.prompts->yes_no_answers.push_back(true);
     h.prompts->while_open = [&] {
         if (c.f9) press(h.hotkeys(), SpecialKey::F9);
@@ -451,11 +451,11 @@ TEST_F(Operations, ARecordingShowsItsStateAndStoppingPutsEverythingBack) {
     app->events.append(MacroEvent::move(0.2, 2, 2));
     app->_refresh_list();  // saved: no question
 
-    app->sidebar->btn_record->click();
+    app->sidebar()->btn_record->click();
     ASSERT_TRUE(app->is_recording());
     EXPECT_EQ(status_text(*app), kRecordingStatus);
     EXPECT_EQ(status_color(*app), vo::ui::DANGER);
-    EXPECT_EQ(app->sidebar->btn_record->text(), QStringLiteral("■  Parar (ESC)"));
+    EXPECT_EQ(app->sidebar()->btn_record->text(), QStringLiteral("■  Parar (ESC)"));
     EXPECT_TRUE(app->_is_minimized);
     EXPECT_TRUE(app->isMinimized());
     ASSERT_TRUE(app->floating());
@@ -474,7 +474,7 @@ TEST_F(Operations, ARecordingShowsItsStateAndStoppingPutsEverythingBack) {
     EXPECT_FALSE(mouse->wants_move());
     EXPECT_TRUE(keyboard->wants_keys());
     // The list keeps showing the previous macro until the recording stops.
-    EXPECT_EQ(app->content->model()->rowCount(), 2);
+    EXPECT_EQ(app->content_area()->model()->rowCount(), 2);
 
     const auto t0 = now();
     ASSERT_TRUE(mouse->emit_click(10, 20, "left", true, t0 + 100ms));
@@ -489,11 +489,11 @@ TEST_F(Operations, ARecordingShowsItsStateAndStoppingPutsEverythingBack) {
     ASSERT_FALSE(app->is_recording());
     EXPECT_FALSE(mouse->running() || keyboard->running());
     EXPECT_TRUE(h.hotkeys()->running());
-    EXPECT_EQ(app->sidebar->btn_record->text(), QStringLiteral("●  Gravar (F8)"));
+    EXPECT_EQ(app->sidebar()->btn_record->text(), QStringLiteral("●  Gravar (F8)"));
     EXPECT_EQ(status_text(*app), QStringLiteral("Gravação concluída — 5 eventos."));
     EXPECT_EQ(status_color(*app), vo::ui::ACCENT);
     EXPECT_TRUE(app->dirty());
-    EXPECT_EQ(app->content->model()->rowCount(), 5);
+    EXPECT_EQ(app->content_area()->model()->rowCount(), 5);
     EXPECT_EQ(header_file(), QStringLiteral("Macro sem título •"));
     EXPECT_EQ(header_meta(),
               QStringLiteral("5 eventos • %1 s").arg(app->events.last_time(), 0, 'f', 2));
@@ -516,7 +516,7 @@ TEST_F(Operations, AnEmptyRecordingMarksTheDocumentYetANewOneAsksNothing) {
     EXPECT_EQ(status_text(*app), QStringLiteral("Gravação concluída — 0 eventos."));
     EXPECT_EQ(header_file(), QStringLiteral("Macro sem título •"));
 
-    app->sidebar->btn_new->click();
+    app->sidebar()->btn_new->click();
     EXPECT_TRUE(h.prompts->calls.empty());
     EXPECT_FALSE(app->dirty());
     EXPECT_EQ(header_file(), QStringLiteral("Macro sem título"));
@@ -540,7 +540,7 @@ TEST_P(PlaybackRefusal, NothingStartsAndNoBoxIsShown) {
     app->opt_speed.set_text(c.speed);
     app->opt_loop_delay.set_text(c.pause);
 
-    app->sidebar->btn_play->click();
+    app->sidebar()->btn_play->click();
     press(h.hotkeys(), SpecialKey::F9);
     app->process_queue();
     QTest::qWait(100);
@@ -578,7 +578,7 @@ TEST_P(PassCounter, ReadsEachPassAsItBeginsAndTheEndPutsEverythingBack) {
     // Pass k waits from k - 1 to k seconds for its record: hold it half-way.
     for (double t : {0.5, 1.5, 2.5}) gate.hold_at(*h.clock, t);
 
-    app->sidebar->btn_play->click();
+    app->sidebar()->btn_play->click();
     ASSERT_TRUE(app->is_playing());
     EXPECT_TRUE(app->_is_minimized);
     ASSERT_TRUE(app->floating());
@@ -599,7 +599,7 @@ TEST_P(PassCounter, ReadsEachPassAsItBeginsAndTheEndPutsEverythingBack) {
         if (pass > 1) {
             EXPECT_EQ(progress_text(),
                       QStringLiteral("Evento 1/1 — Loop %1/%2").arg(pass - 1).arg(c.total));
-            EXPECT_DOUBLE_EQ(app->content->options_panel()->progress_fraction(), 1.0);
+            EXPECT_DOUBLE_EQ(app->content_area()->options_panel()->progress_fraction(), 1.0);
         }
         if (pass == 3 && c.infinite) app->stop_playback();
         gate.open();
@@ -610,7 +610,7 @@ TEST_P(PassCounter, ReadsEachPassAsItBeginsAndTheEndPutsEverythingBack) {
         [&] { return status_text(*app) == QStringLiteral("Reprodução finalizada."); }, 5000));
     EXPECT_EQ(status_color(*app), vo::ui::TXT_MUTED);
     EXPECT_EQ(progress_text(), QStringLiteral("—"));
-    EXPECT_DOUBLE_EQ(app->content->options_panel()->progress_fraction(), 0.0);
+    EXPECT_DOUBLE_EQ(app->content_area()->options_panel()->progress_fraction(), 0.0);
     EXPECT_FALSE(app->_is_minimized);
     EXPECT_FALSE(app->isMinimized());
     // The stopped endless playback never reached its third record.
@@ -739,7 +739,7 @@ TEST_P(StopUnderAFlood, ReachesThePlayerAtOnceAndTheWindowComesBack) {
             app->floating()->stop_button()->click();
             break;
         case StopSource::Sidebar:
-            app->sidebar->btn_stop->click();
+            app->sidebar()->btn_stop->click();
             break;
     }
     // No pump run and no event handled: the stop went straight to the player.
@@ -806,7 +806,7 @@ TEST_F(Operations, ADraggedBarReopensWhereItWasLeft) {
     send(QEvent::MouseMove, from + QPoint(300, 200), Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, from + QPoint(300, 200), Qt::LeftButton, Qt::NoButton);
     ASSERT_EQ(bar->pos(), QPoint(316, 216));
-    EXPECT_EQ(app->float_bar.float_pos, std::make_pair(316, 216));
+    EXPECT_EQ(app->float_bar().float_pos, std::make_pair(316, 216));
 
     press(h.hotkeys(), SpecialKey::F8);
     app->process_queue();
@@ -840,7 +840,7 @@ TEST_F(Operations, ASizeChangeDuringPlaybackRebuildsThePlayBarAndSavesTheSetting
     QPointer<FloatingBar> old = app->floating();
     old->move(200, 150);
 
-    emit app->sidebar->floatSizeChanged(QStringLiteral("Grande"));
+    emit app->sidebar()->floatSizeChanged(QStringLiteral("Grande"));
 
     EXPECT_TRUE(old.isNull());
     ASSERT_TRUE(app->floating());
@@ -850,7 +850,7 @@ TEST_F(Operations, ASizeChangeDuringPlaybackRebuildsThePlayBarAndSavesTheSetting
     EXPECT_EQ(app->floating()->pos(), QPoint(200, 150));
     EXPECT_EQ(count_text(), QStringLiteral("0/0"));
     EXPECT_EQ(app->floating()->pause_button()->text(), QStringLiteral("⏸"));
-    EXPECT_EQ(app->float_bar.float_size, "large");
+    EXPECT_EQ(app->float_bar().float_size, "large");
     const std::string saved = vo::test::read_text(app->settings_file());
     EXPECT_NE(saved.find("\"float_size\": \"large\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("\"float_x\": 200"), std::string::npos) << saved;

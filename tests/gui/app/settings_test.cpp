@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollArea>
 
 #include "app_harness.h"
@@ -40,8 +42,8 @@ TEST(Settings, FirstStartShowsTheDefaults) {
     EXPECT_TRUE(app.opt_record_scroll.get());
     EXPECT_FALSE(app.opt_record_move.get());
     EXPECT_TRUE(app.opt_ignore_hotkeys.get());
-    EXPECT_FALSE(app.float_bar.float_pos);
-    EXPECT_EQ(app.float_bar.float_size, "medium");
+    EXPECT_FALSE(app.float_bar().float_pos);
+    EXPECT_EQ(app.float_bar().float_size, "medium");
 }
 
 TEST(Settings, ABadSpeedKeepsTheThreeBooleansAndDefaultsTheRest) {
@@ -57,8 +59,8 @@ TEST(Settings, ABadSpeedKeepsTheThreeBooleansAndDefaultsTheRest) {
     EXPECT_EQ(app.opt_speed.read_real(), 1.0);
     EXPECT_EQ(app.opt_loop_delay.read_real(), 0.5);
     EXPECT_EQ(app.opt_loops.read_int(), 1);
-    EXPECT_EQ(app.float_bar.float_size, "medium");
-    EXPECT_FALSE(app.float_bar.float_pos);
+    EXPECT_EQ(app.float_bar().float_size, "medium");
+    EXPECT_FALSE(app.float_bar().float_pos);
 }
 
 TEST(Settings, BarSizeAndPositionAreRead) {
@@ -67,8 +69,8 @@ TEST(Settings, BarSizeAndPositionAreRead) {
                R"({"speed": 2.5, "float_size": "large", "float_x": 100.7, "float_y": -20})");
     MacroApp& app = started(h);
     EXPECT_EQ(app.opt_speed.read_real(), 2.5);
-    EXPECT_EQ(app.float_bar.float_size, "large");
-    EXPECT_EQ(app.float_bar.float_pos, std::make_pair(100, -20));
+    EXPECT_EQ(app.float_bar().float_size, "large");
+    EXPECT_EQ(app.float_bar().float_pos, std::make_pair(100, -20));
 }
 
 TEST(Settings, ACloseBeforeTheSettingsWereReadLeavesTheFileAlone) {
@@ -103,8 +105,8 @@ TEST(Settings, CloseWritesTheOptionsAndTheNextStartReadsThem) {
         app.opt_speed.set_text("2.5");
         app.opt_loops.set_text("3");
         app.opt_record_move.set(true);
-        app.float_bar.float_size = "small";
-        app.float_bar.float_pos = std::make_pair(40, 60);
+        app.float_bar().float_size = "small";
+        app.float_bar().float_pos = std::make_pair(40, 60);
         close_and_wait(h);
     }
     const std::string text = read_text(h.file(".vantorix_ostrelo.json"));
@@ -115,8 +117,8 @@ TEST(Settings, CloseWritesTheOptionsAndTheNextStartReadsThem) {
     EXPECT_EQ(again.opt_speed.read_real(), 2.5);
     EXPECT_EQ(again.opt_loops.read_int(), 3);
     EXPECT_TRUE(again.opt_record_move.get());
-    EXPECT_EQ(again.float_bar.float_size, "small");
-    EXPECT_EQ(again.float_bar.float_pos, std::make_pair(40, 60));
+    EXPECT_EQ(again.float_bar().float_size, "small");
+    EXPECT_EQ(again.float_bar().float_pos, std::make_pair(40, 60));
 }
 
 TEST(Settings, ANonNumberInRepetitionsAtCloseWritesNothing) {
@@ -192,6 +194,39 @@ TEST(Settings, EndlessPassesAreOffAtEveryStart) {
     EXPECT_EQ(read_text(h.file(".vantorix_ostrelo.json")).find("infinite"), std::string::npos);
     MacroApp& again = started(h);
     EXPECT_FALSE(again.opt_infinite_loop.get());
+}
+
+// A bar saved on a monitor that is gone opens on the screen, whole; the saved place stays in
+// the file until the bar is dragged.
+TEST(Settings, ABarSavedOffTheScreenOpensOnIt) {
+    AppHarness h;
+    write_text(h.file(".vantorix_ostrelo.json"), R"({"float_x": 2500, "float_y": 300})");
+    {
+        MacroApp& app = started(h);
+        ASSERT_EQ(app.float_bar().float_pos, std::make_pair(2500, 300));
+        app._start_recording();
+        ASSERT_NE(app.floating(), nullptr);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(app.floating()->geometry()))
+            << app.floating()->x() << "," << app.floating()->y() << " " << app.floating()->width()
+            << "x" << app.floating()->height();
+        EXPECT_EQ(app.floating()->y(), 300);
+        app._stop_recording();
+        EXPECT_EQ(app.float_bar().float_pos, std::make_pair(2500, 300));
+        close_and_wait(h);
+    }
+    const std::string text = read_text(h.file(".vantorix_ostrelo.json"));
+    EXPECT_NE(text.find("\"float_x\": 2500"), std::string::npos) << text;
+
+    // Dragged, the bar's new place is what is kept.
+    MacroApp& app = started(h);
+    app._start_recording();
+    ASSERT_NE(app.floating(), nullptr);
+    app.floating()->move(700, 400);  // as a drag does
+    emit app.floating()->moved(QPoint(700, 400));
+    app._stop_recording();
+    EXPECT_EQ(app.float_bar().float_pos, std::make_pair(700, 400));
+    close_and_wait(h);
 }
 
 }  // namespace

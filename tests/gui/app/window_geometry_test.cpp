@@ -105,4 +105,40 @@ INSTANTIATE_TEST_SUITE_P(
                 {0, 0, 960, 540}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A floating bar (102 x 30) at a saved position, on a 1920 x 1080 desktop with a task bar and,
+// in the last rows, a 1280 x 1024 monitor to its right.
+struct ScreensCase {
+    const char* name;
+    QPoint saved;
+    bool second_monitor;
+    QPoint opens_at;
+};
+
+class BarOnScreens : public ::testing::TestWithParam<ScreensCase> {};
+
+TEST_P(BarOnScreens, OpensWhereItCanBeSeen) {
+    const ScreensCase& c = GetParam();
+    QList<QRect> areas{{0, 0, 1920, 1040}};
+    if (c.second_monitor) areas.append({1920, 0, 1280, 1024});
+    const QRect bar(c.saved, QSize(102, 30));
+    EXPECT_EQ(vo::WindowFit::on_screens(bar, areas), QRect(c.opens_at, bar.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, BarOnScreens,
+    ::testing::Values(ScreensCase{"on_screen", {100, 100}, false, {100, 100}},
+                      ScreensCase{"right_of_it", {2500, 300}, false, {1818, 300}},
+                      ScreensCase{"left_of_it", {-500, 300}, false, {0, 300}},
+                      ScreensCase{"above", {300, -200}, false, {300, 0}},
+                      ScreensCase{"below", {300, 1500}, false, {300, 1010}},
+                      ScreensCase{"off_a_corner", {3000, 2000}, false, {1818, 1010}},
+                      ScreensCase{"partly_off", {1880, 300}, false, {1818, 300}},
+                      ScreensCase{"partly_above", {100, -20}, false, {100, 0}},
+                      ScreensCase{"on_the_second", {2500, 300}, true, {2500, 300}},
+                      ScreensCase{"across_both", {1880, 300}, true, {1880, 300}},
+                      ScreensCase{"right_of_the_second", {3500, 300}, true, {3098, 300}},
+                      ScreensCase{"below_the_second", {2500, 1500}, true, {2500, 994}},
+                      ScreensCase{"mostly_on_the_first", {1880, 1020}, true, {1818, 1010}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -50,6 +50,17 @@ TEST(FloatSizes, UnknownKeysFallBackToMedium) {
     }
 }
 
+// The bar's fonts and paddings are there for every size the settings can name, and only those.
+TEST(FloatSizes, OneEntryForEachBarSize) {
+    ASSERT_EQ(FLOAT_SIZES.size(), FLOAT_BAR_SIZES.size());
+    for (std::size_t i = 0; i < FLOAT_SIZES.size(); ++i) {
+        SCOPED_TRACE(FLOAT_BAR_SIZES[i].key);
+        EXPECT_EQ(FLOAT_SIZES[i].key, FLOAT_BAR_SIZES[i].key);
+        EXPECT_EQ(float_size_key(FLOAT_BAR_SIZES[i].key), FLOAT_BAR_SIZES[i].key);
+        EXPECT_EQ(&float_size(FLOAT_BAR_SIZES[i].key), &FLOAT_SIZES[i].size);
+    }
+}
+
 TEST(FloatingBar, FirstBarOpensAtSixteenSixteenWithMediumSizes) {
     FloatingBar bar(Mode::Record, "medium", std::nullopt);
     bar.show();

@@ -7,8 +7,13 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <memory>
+#include <utility>
 
+#include "model/option_table.h"
 #include "ui/accent_check_box.h"
 #include "ui/options_panel.h"
 #include "ui/spin_row.h"
@@ -167,6 +172,55 @@ TEST_F(OptionsPanelTest, NumberOptionsSetElsewhereShowInTheEntries) {
     options.loop_delay.set_real(1.25);
     EXPECT_EQ(panel->spin_loops->entry->text(), "7");
     EXPECT_EQ(panel->spin_loop_delay->entry->text(), "1.25");
+}
+
+// The value a numeric option holds, read as its kind.
+double read(const OptionSpec& spec, const NumberOption& option) {
+    return spec.kind == OptionKind::Integer ? static_cast<double>(option.read_int())
+                                            : option.read_real();
+}
+
+void set(const OptionSpec& spec, NumberOption& option, double value) {
+    if (spec.kind == OptionKind::Integer)
+        option.set_int(static_cast<std::int64_t>(value));
+    else
+        option.set_real(value);
+}
+
+// Each numeric option's control reaches its row's ends and steps by its row's step.
+TEST_F(OptionsPanelTest, EachNumericControlKeepsToItsTableRow) {
+    const std::pair<NumberOption Options::*, SpinRow*> spin_rows[] = {
+        {&Options::loops, panel->spin_loops}, {&Options::loop_delay, panel->spin_loop_delay}};
+    for (const OptionSpec& spec : OPTION_TABLE) {
+        if (spec.kind == OptionKind::Boolean) continue;
+        SCOPED_TRACE(spec.key);
+        NumberOption& option = options.*spec.number;
+        if (spec.number == &Options::speed) {
+            QSlider* slider = panel->slider_speed;
+            slider->setValue(slider->maximum());
+            EXPECT_DOUBLE_EQ(option.read_real(), spec.maximum);
+            slider->setValue(slider->minimum());
+            EXPECT_DOUBLE_EQ(option.read_real(), spec.minimum);
+            slider->setFocus();
+            QTest::keyClick(slider, Qt::Key_Right);
+            EXPECT_DOUBLE_EQ(option.read_real(), spec.minimum + spec.step);
+            QTest::keyClick(slider, Qt::Key_PageUp);
+            EXPECT_DOUBLE_EQ(option.read_real(), spec.minimum + spec.step + spec.page_step);
+            continue;
+        }
+        const auto found = std::find_if(std::begin(spin_rows), std::end(spin_rows),
+                                        [&](const auto& row) { return row.first == spec.number; });
+        ASSERT_NE(found, std::end(spin_rows)) << "a numeric option without a control";
+        SpinRow* row = found->second;
+        set(spec, option, spec.maximum);
+        QTest::mouseClick(row->btn_up, Qt::LeftButton);
+        EXPECT_EQ(read(spec, option), spec.maximum);
+        set(spec, option, spec.minimum);
+        QTest::mouseClick(row->btn_down, Qt::LeftButton);
+        EXPECT_EQ(read(spec, option), spec.minimum);
+        QTest::mouseClick(row->btn_up, Qt::LeftButton);
+        EXPECT_DOUBLE_EQ(read(spec, option), spec.minimum + spec.step);
+    }
 }
 
 TEST_F(OptionsPanelTest, ProgressShowsFractionAndText) {

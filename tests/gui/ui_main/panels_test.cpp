@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "document/macro_document.h"
+#include "model/float_bar_size.h"
 #include "ui/accent_check_box.h"
 #include "ui/app_links.h"
 #include "ui/content_area.h"
@@ -111,6 +113,26 @@ TEST(SidebarTest, SizeSelectorReportsOnlyUserChanges) {
     EXPECT_EQ(spy.at(1).at(0).toString(), "Pequeno");
 }
 
+// A segment per size of the table, left to right in its order, each naming its key.
+TEST(SidebarTest, TheSelectorHasASegmentForEachBarSize) {
+    Sidebar bar;
+    bar.show();
+    int previous_right = -1;
+    for (const FloatBarSizeName& size : FLOAT_BAR_SIZES) {
+        const QString label = QString::fromUtf8(size.label.data(), qsizetype(size.label.size()));
+        const QString key = QString::fromUtf8(size.key.data(), qsizetype(size.key.size()));
+        SCOPED_TRACE(key.toStdString());
+        QAbstractButton* segment = bar._float_size_seg->button(label);
+        ASSERT_NE(segment, nullptr);
+        EXPECT_GT(segment->x(), previous_right);
+        previous_right = segment->geometry().right();
+        EXPECT_EQ(Sidebar::float_size_key_for(label), key);
+        EXPECT_EQ(Sidebar::float_size_label_for(key), label);
+    }
+    EXPECT_EQ(bar._float_size_seg->findChildren<QAbstractButton*>().size(),
+              qsizetype(FLOAT_BAR_SIZES.size()));
+}
+
 TEST(SidebarTest, AboutBoxListsTheKeys) {
     EXPECT_EQ(Sidebar::about_title(), "Sobre Vantorix Ostrelo Pro");
     EXPECT_EQ(Sidebar::about_text(),
@@ -140,6 +162,37 @@ TEST(ContentAreaTest, HeaderTexts) {
     EXPECT_EQ(ContentArea::document_meta(0, 0.0), "0 eventos • 0.00 s");
     EXPECT_EQ(ContentArea::document_meta(50, 12.5), "50 eventos • 12.50 s");
     EXPECT_EQ(ContentArea::document_meta(1000000, 3600.004), "1000000 eventos • 3600.00 s");
+}
+
+// Following a document, the header and the list show each of its changes with no call from
+// outside: an edit, a file name, a save, an undo; a document that goes first leaves nothing told.
+TEST(ContentAreaTest, TheHeaderAndTheListFollowTheDocument) {
+    MacroDocument doc;
+    Options options;
+    {
+        ContentArea area(doc.timeline(), options);
+        area.follow(doc);
+        const auto header = [&] {
+            return std::make_pair(area.lbl_file->text(), area.lbl_meta->text());
+        };
+        EXPECT_EQ(header(), std::make_pair(QStringLiteral("Macro sem título"),
+                                           QStringLiteral("0 eventos • 0.00 s")));
+        doc.append(MacroEvent::move(1.5, 1, 1));
+        EXPECT_EQ(header(), std::make_pair(QStringLiteral("Macro sem título •"),
+                                           QStringLiteral("1 eventos • 1.50 s")));
+        EXPECT_EQ(area.model()->rowCount(), 1);
+        doc.name_file("/tmp/pasta/x.json");
+        EXPECT_EQ(header().first, QStringLiteral("x.json •"));
+        doc.saved_to("/tmp/pasta/x.json", doc.history().revision());
+        EXPECT_EQ(header().first, QStringLiteral("x.json"));
+        ASSERT_TRUE(doc.undo());
+        EXPECT_EQ(header(),
+                  std::make_pair(QStringLiteral("x.json •"), QStringLiteral("0 eventos • 0.00 s")));
+        EXPECT_EQ(area.model()->rowCount(), 0);
+        EXPECT_EQ(area.header_texts(doc), header());
+    }
+    doc.append(MacroEvent::move(2.0, 2, 2));  // the area is gone: nobody to tell
+    EXPECT_EQ(doc.timeline().size(), 1u);
 }
 
 TEST(ContentAreaTest, StartsAsANewDocumentAndReportsClicks) {

@@ -8,6 +8,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include "document/macro_document.h"
+#include "ui/event_text.h"
 #include "ui/timeline_model.h"
 #include "ui/timeline_view.h"
 
@@ -29,7 +31,9 @@ TEST(TimelineModelTest, PassesTheModelTesterThroughRefreshes) {
     EXPECT_EQ(model.rowCount(), 0) << "rows change only at refresh()";
     model.refresh();
     EXPECT_EQ(model.rowCount(), 12);
-    timeline.erase({0, 5, 11});
+    timeline.edit([](EventList& list) {
+        for (int pos : {11, 5, 0}) list.erase(list.begin() + pos);
+    });
     model.refresh();
     EXPECT_EQ(model.rowCount(), 9);
     timeline.reset();
@@ -83,7 +87,7 @@ TEST(TimelineModelTest, KeepsShowingItsListUntilRefreshed) {
     EXPECT_EQ(model.rowCount(), 1);
 
     // The same list shrunk behind the model's back shows blank rows, never stale or bad ones.
-    timeline.erase({0});
+    timeline.edit([](EventList& list) { list.erase(list.begin()); });
     EXPECT_EQ(model.index(0, 3).data().toString(), "");
     EXPECT_EQ(model.index(0, 0).data().toString(), "1");
 }
@@ -354,6 +358,74 @@ TEST_P(ColumnsFitTheViewport, AndAClickNeverScrollsSideways) {
 // 656 px is the list's width in the window's default size.
 INSTANTIATE_TEST_SUITE_P(Widths, ColumnsFitTheViewport, ::testing::Values(900, 700, 656, 500, 360),
                          [](const auto& info) { return std::to_string(info.param) + "px"; });
+
+// The model told by a document: after each step its rows are the timeline's, each run of a
+// change is one signal, and only a change in many runs (or a whole list) is a reset.
+TEST(TimelineModelTest, FollowsTheDocumentRunByRun) {
+    MacroDocument doc;
+    EventList start;
+    for (int i = 0; i < 40; ++i) start.push_back(MacroEvent::move(i * 0.5, i, 0));
+    doc.open(std::move(start), "a.json");
+    TimelineModel model(doc.timeline());
+    doc.add_observer(model);
+    // (The model tester does not fit: the "#" column numbers the rows, so it changes below an
+    // inserted or removed row, which the tester takes for a fault.)
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    const auto same = [&] {
+        ASSERT_EQ(model.rowCount(), static_cast<int>(doc.timeline().size()));
+        for (int r = 0; r < model.rowCount(); ++r)
+            ASSERT_EQ(model.index(r, 3).data().toString(),
+                      _pretty_details(*doc.timeline().at(static_cast<std::size_t>(r))))
+                << r;
+    };
+    const auto counts = [&] {
+        return std::vector<qsizetype>{inserted.count(), removed.count(), changed.count(),
+                                      resets.count()};
+    };
+    const auto clear_spies = [&] {
+        for (QSignalSpy* spy : {&inserted, &removed, &changed, &resets}) spy->clear();
+    };
+
+    doc.erase({3, 4, 5, 20, 39});  // three runs
+    same();
+    EXPECT_EQ(counts(), (std::vector<qsizetype>{0, 3, 0, 0}));
+    clear_spies();
+    ASSERT_TRUE(doc.undo());
+    same();
+    EXPECT_EQ(counts(), (std::vector<qsizetype>{3, 0, 0, 0}));
+    clear_spies();
+
+    // An append sorted into the middle: one row in, the rows it passed redrawn.
+    doc.append(MacroEvent::move(2.25, 99, 0));
+    same();
+    EXPECT_EQ(counts(), (std::vector<qsizetype>{1, 0, 1, 0}));
+    ASSERT_TRUE(doc.undo());
+    same();
+    ASSERT_TRUE(doc.duplicate(7));
+    same();
+    ASSERT_TRUE(doc.move(7, +1));
+    same();
+    ASSERT_TRUE(doc.replace(0, MacroEvent::move(30.0, 77, 0)));
+    same();
+    clear_spies();
+
+    // Every other row: more runs than are worth telling one by one.
+    MacroDocument::Rows scattered;
+    for (std::size_t i = 0; i < doc.timeline().size(); i += 2) scattered.add(i, i + 1);
+    ASSERT_TRUE(doc.erase(scattered));
+    same();
+    EXPECT_EQ(counts(), (std::vector<qsizetype>{0, 0, 0, 1}));
+    ASSERT_TRUE(doc.undo());
+    same();
+    ASSERT_TRUE(doc.clear());
+    same();
+    ASSERT_TRUE(doc.undo());
+    same();
+    doc.remove_observer(model);
+}
 
 }  // namespace
 }  // namespace vo::ui

@@ -88,7 +88,7 @@ TEST(RecorderX11, RecordsExactlyTheInputSentWithItsTiming) {
     int stops = 0;
     for (auto until = SteadyClock::now() + 3s; stops < 2 && SteadyClock::now() < until;) {
         if (auto w = queue.try_pop())
-            stops += *w == action_words::stop;
+            stops += *w == action_text(ActionWord::Stop);
         else
             std::this_thread::sleep_for(5ms);
     }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace vo::platform {
+namespace vo::platform::x11 {
 namespace {
 
 using namespace std::chrono_literals;
@@ -43,4 +43,4 @@ TEST(ServerClock, CalibrationNoticesAnOffsetThatGrew) {
 }
 
 }  // namespace
-}  // namespace vo::platform
+}  // namespace vo::platform::x11

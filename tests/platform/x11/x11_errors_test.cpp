@@ -17,7 +17,7 @@
 #include "platform/platform_error.h"
 #include "platform/x11/x11_connection.h"
 
-namespace vo::platform {
+namespace vo::platform::x11 {
 namespace {
 
 using namespace std::chrono_literals;
@@ -147,4 +147,4 @@ TEST(X11Errors, ALostServerNeitherEndsTheProcessNorHangsStop) {
 }
 
 }  // namespace
-}  // namespace vo::platform
+}  // namespace vo::platform::x11

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,8 +22,9 @@ std::vector<std::string> texts(const MacroDocument& doc) {
 
 MacroEvent odd_record(double time) {
     // Unknown members and another member order: kept as it was read.
-    return MacroEvent::from_json(Json::parse(R"({"time": )" + std::to_string(time) +
-                                             R"(, "type": "mouse_move", "y": 2, "x": 1, "note": [1, "a"]})"));
+    return MacroEvent::from_json(
+        Json::parse(R"({"time": )" + std::to_string(time) +
+                    R"(, "type": "mouse_move", "y": 2, "x": 1, "note": [1, "a"]})"));
 }
 
 EventList sample() {
@@ -79,23 +81,46 @@ const EditCase kEdits[] = {
          d.append(MacroEvent::move(1.5, 7, 7), {2});
          return true;
      },
-     {2}, {}},
+     {2},
+     {}},
     {"AppendIntoUnsortedList",
      [](MacroDocument& d) {
          d.append(MacroEvent::move(0.1, 7, 7), {0, 1});
          return true;
      },
-     {0, 1}, {}, true},
-    {"ReplaceMovesTheRecordInTime",
-     [](MacroDocument& d) { return d.replace(0, MacroEvent::move(2.5, 8, 8), {0}); }, {0}, {}},
-    {"ReplaceKeepsTheOthersWhenTimesTie",
-     [](MacroDocument& d) { return d.replace(3, MacroEvent::move(1.0, 8, 8), {3}); }, {3}, {}},
-    {"ReplaceInUnsortedList",
-     [](MacroDocument& d) { return d.replace(1, MacroEvent::move(9.0, 8, 8), {1}); }, {1}, {},
+     {0, 1},
+     {},
      true},
-    {"EraseSeveral", [](MacroDocument& d) { return d.erase({4, 1, 1, 99}); }, {1, 4}, {}},
-    {"EraseAll", [](MacroDocument& d) { return d.erase({0, 1, 2, 3, 4}); }, {0, 1, 2, 3, 4}, {}},
-    {"DuplicateTheOddRecord", [](MacroDocument& d) { return d.duplicate(1, {1, 3}); }, {1, 3},
+    {"ReplaceMovesTheRecordInTime",
+     [](MacroDocument& d) { return d.replace(0, MacroEvent::move(2.5, 8, 8), {0}); },
+     {0},
+     {}},
+    {"ReplaceKeepsTheOthersWhenTimesTie",
+     [](MacroDocument& d) { return d.replace(3, MacroEvent::move(1.0, 8, 8), {3}); },
+     {3},
+     {}},
+    {"ReplaceInUnsortedList",
+     [](MacroDocument& d) { return d.replace(1, MacroEvent::move(9.0, 8, 8), {1}); },
+     {1},
+     {},
+     true},
+    {"EraseSeveral",
+     [](MacroDocument& d) {
+         return d.erase({4, 1, 1, 99});
+     },
+     {1, 4},
+     {}},
+    {"EraseAll",
+     [](MacroDocument& d) {
+         return d.erase({0, 1, 2, 3, 4});
+     },
+     {0, 1, 2, 3, 4},
+     {}},
+    {"DuplicateTheOddRecord",
+     [](MacroDocument& d) {
+         return d.duplicate(1, {1, 3});
+     },
+     {1, 3},
      {2}},
     {"MoveUp", [](MacroDocument& d) { return d.move(4, -1, {4}); }, {4}, {3}},
     {"MoveDown", [](MacroDocument& d) { return d.move(0, +1, {0}); }, {0}, {1}},
@@ -105,7 +130,8 @@ const EditCase kEdits[] = {
          d.start_new({1});
          return true;
      },
-     {1}, {}},
+     {1},
+     {}},
     {"OpenAnother",
      [](MacroDocument& d) {
          EventList other;
@@ -113,20 +139,137 @@ const EditCase kEdits[] = {
          d.open(std::move(other), "b.json", {0});
          return true;
      },
-     {0}, {}},
+     {0},
+     {}},
     {"Recording",
      [](MacroDocument& d) {
-         auto previous = d.timeline().exchange(nullptr);
-         d.recording_started(std::move(previous), {3});
-         d.timeline().append(MacroEvent::move(0.1, 4, 4));
-         d.recording_finished();
+         d.start_recording([&d] { d.timeline().append(MacroEvent::move(0.1, 4, 4)); }, {3});
+         d.finish_recording();
          return true;
      },
-     {3}, {}},
+     {3},
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, DocumentEdits, testing::ValuesIn(kEdits),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Keeps a copy of the records from what the document tells, as the list model does.
+class Mirror : public DocumentObserver {
+public:
+    explicit Mirror(MacroDocument& doc) : doc_(doc), rows_(texts(doc)) { doc.add_observer(*this); }
+    ~Mirror() { doc_.remove_observer(*this); }
+
+    void rows_inserted(const Rows& rows) override {
+        ++calls;
+        for (const auto& run : rows.ranges())
+            for (std::size_t i = run.first; i < run.last; ++i)
+                rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(i), text_at(i));
+    }
+    void rows_removed(const Rows& rows) override {
+        ++calls;
+        const auto& runs = rows.ranges();
+        for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+            rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(run->first),
+                        rows_.begin() + static_cast<std::ptrdiff_t>(run->last));
+    }
+    void rows_changed(std::size_t first, std::size_t last) override {
+        ++calls;
+        for (std::size_t i = first; i < last; ++i) rows_.at(i) = text_at(i);
+    }
+    void list_reset() override {
+        ++calls;
+        ++resets;
+        rows_ = texts(doc_);
+    }
+    void state_changed() override { ++states; }
+
+    const std::vector<std::string>& rows() const { return rows_; }
+    int calls = 0, resets = 0, states = 0;
+
+private:
+    std::string text_at(std::size_t i) const { return doc_.timeline().at(i)->to_json().dump(); }
+
+    MacroDocument& doc_;
+    std::vector<std::string> rows_;
+};
+
+TEST_P(DocumentEdits, ObserversAreToldEnoughToFollowEveryStep) {
+    const EditCase& c = GetParam();
+    MacroDocument doc;
+    EventList start = sample();
+    if (c.unsorted) std::swap(start[0], start[3]);
+    doc.open(std::move(start), "a.json");
+    Mirror mirror(doc);
+    ASSERT_TRUE(c.edit(doc));
+    EXPECT_EQ(mirror.rows(), texts(doc));
+    EXPECT_GT(mirror.states, 0);
+    for (int round = 0; round < 2; ++round) {
+        const int states = mirror.states;
+        ASSERT_TRUE(doc.undo());
+        EXPECT_EQ(mirror.rows(), texts(doc)) << "undo " << round;
+        ASSERT_TRUE(doc.redo());
+        EXPECT_EQ(mirror.rows(), texts(doc)) << "redo " << round;
+        EXPECT_EQ(mirror.states, states + 2);
+    }
+    // Only another list altogether is told as a reset.
+    const std::string name = c.name;
+    const bool whole =
+        name == "Clear" || name == "New" || name == "OpenAnother" || name == "Recording";
+    EXPECT_EQ(mirror.resets > 0, whole);
+}
+
+// A recording is told once, when it ends; what its listeners append meanwhile is not.
+TEST(MacroDocument, ARecordingIsToldWhenItEnds) {
+    MacroDocument doc;
+    doc.open(sample(), "a.json");
+    Mirror mirror(doc);
+    ASSERT_TRUE(
+        doc.start_recording([&doc] { doc.timeline().append(MacroEvent::move(0.1, 1, 1)); }));
+    doc.timeline().append(MacroEvent::move(0.2, 2, 2));
+    EXPECT_EQ(mirror.calls, 0);
+    EXPECT_EQ(mirror.rows().size(), 5u);
+    doc.finish_recording();
+    EXPECT_EQ(mirror.resets, 1);
+    EXPECT_EQ(mirror.rows(), texts(doc));
+    EXPECT_EQ(mirror.rows().size(), 2u);
+    EXPECT_TRUE(doc.dirty());
+}
+
+// A recording that cannot start: the very list it took out comes back, nothing is kept in the
+// history and nobody is told; a later recording starts.
+TEST(MacroDocument, ARecordingThatCannotStartLeavesTheDocumentAsItWas) {
+    MacroDocument doc;
+    doc.open(sample(), "a.json");
+    doc.erase({0});
+    const Timeline::ListRef list = doc.timeline().current();
+    const auto steps = doc.history().steps();
+    const auto revision = doc.history().revision();
+    Mirror mirror(doc);
+    bool ran = false;
+    EXPECT_THROW(doc.start_recording(
+                     [&] {
+                         ran = true;
+                         EXPECT_EQ(doc.timeline().size(), 0u) << "a fresh list while starting";
+                         throw std::runtime_error("no listener");
+                     },
+                     {1}),
+                 std::runtime_error);
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(doc.recording());
+    EXPECT_EQ(doc.timeline().current(), list);
+    EXPECT_EQ(doc.history().steps(), steps);
+    EXPECT_EQ(doc.history().revision(), revision);
+    EXPECT_TRUE(doc.dirty());
+    EXPECT_EQ(mirror.calls + mirror.states, 0);
+    ASSERT_TRUE(doc.undo());  // the erase, as before
+    EXPECT_EQ(doc.timeline().size(), 5u);
+
+    ASSERT_TRUE(doc.start_recording([] {}));
+    EXPECT_FALSE(doc.start_recording([] { ADD_FAILURE() << "a second start while recording"; }));
+    doc.finish_recording();
+    EXPECT_EQ(doc.timeline().size(), 0u);
+}
 
 TEST(MacroDocument, EditsThatDoNotApplyLeaveNoStep) {
     MacroDocument doc;
@@ -147,9 +290,8 @@ TEST(MacroDocument, SavedPointsFollowSavesUndoAndOpen) {
     MacroDocument doc;
     doc.append(MacroEvent::move(1.0, 1, 1));  // rev 1, dirty
     EXPECT_TRUE(doc.dirty());
-    doc.set_file("a.json");
-    doc.mark_saved();  // saved at 1
-    doc.append(MacroEvent::move(2.0, 2, 2));  // 2
+    doc.saved_to("a.json", doc.history().revision());  // saved at 1
+    doc.append(MacroEvent::move(2.0, 2, 2));           // 2
     doc.undo();
     EXPECT_FALSE(doc.dirty());
     doc.undo();  // 0: before the saved state
@@ -165,7 +307,7 @@ TEST(MacroDocument, SavedPointsFollowSavesUndoAndOpen) {
     doc.open(std::move(b), "b.json");
     EXPECT_FALSE(doc.dirty());
     doc.duplicate(0);
-    doc.mark_saved();  // b.json saved with two records
+    doc.saved_to("b.json", doc.history().revision());  // b.json saved with two records
     doc.undo();
     EXPECT_TRUE(doc.dirty());
     doc.undo();  // the open
@@ -186,7 +328,7 @@ TEST(MacroDocument, ANewEditAfterUndoDropsTheRedoStepsAndTheirSavedPoint) {
     MacroDocument doc;
     doc.append(MacroEvent::move(1.0, 1, 1));
     doc.append(MacroEvent::move(2.0, 2, 2));
-    doc.mark_saved();
+    doc.saved_to("a.json", doc.history().revision());
     doc.undo();
     doc.append(MacroEvent::move(5.0, 5, 5));  // the same revision number, another state
     EXPECT_TRUE(doc.dirty());
@@ -210,11 +352,11 @@ TEST(MacroDocument, UndoOfAReplacementPutsBackTheVeryListAndNoOldEditTouchesTheN
 TEST(MacroDocument, UndoAndRedoDoNothingDuringARecording) {
     MacroDocument doc;
     doc.append(MacroEvent::move(1.0, 1, 1));
-    doc.recording_started(doc.timeline().exchange(nullptr));
+    ASSERT_TRUE(doc.start_recording([] {}));
     EXPECT_FALSE(doc.can_undo());
     EXPECT_FALSE(doc.undo());
     EXPECT_EQ(doc.timeline().size(), 0u);
-    doc.recording_finished();  // an empty recording still changes the document
+    doc.finish_recording();  // an empty recording still changes the document
     EXPECT_TRUE(doc.dirty());
     ASSERT_TRUE(doc.undo());
     EXPECT_EQ(doc.timeline().size(), 1u);
@@ -292,9 +434,8 @@ const BigStepCase kBigSteps[] = {
      }},
     {"RecordOverIt",
      [](MacroDocument& d) {
-         d.recording_started(d.timeline().exchange(nullptr));
-         d.timeline().append(MacroEvent::move(0.1, 4, 4));
-         d.recording_finished();
+         d.start_recording([&d] { d.timeline().append(MacroEvent::move(0.1, 4, 4)); });
+         d.finish_recording();
          return true;
      }},
 };
@@ -396,6 +537,33 @@ const BlockCase kBlocks[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, BlockDelete, testing::ValuesIn(kBlocks),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// However many records a delete takes out, it is told as its runs, and so is its undo.
+TEST(MacroDocument, ADeleteIsToldAsItsRuns) {
+    struct Calls : DocumentObserver {
+        std::vector<Rows> inserted, removed;
+        int others = 0;
+        void rows_inserted(const Rows& rows) override { inserted.push_back(rows); }
+        void rows_removed(const Rows& rows) override { removed.push_back(rows); }
+        void rows_changed(std::size_t, std::size_t) override { ++others; }
+        void list_reset() override { ++others; }
+        void state_changed() override {}
+    } calls;
+    MacroDocument doc;
+    doc.open(many(100'000), "a.json");
+    doc.add_observer(calls);
+    Rows runs;
+    runs.add(3, 4);
+    runs.add(10'000, 60'000);
+    runs.add(99'000, 100'000);
+    ASSERT_TRUE(doc.erase(runs));
+    ASSERT_TRUE(doc.undo());
+    doc.remove_observer(calls);
+    ASSERT_TRUE(doc.redo());  // no longer told
+    EXPECT_EQ(calls.removed, std::vector<Rows>{runs});
+    EXPECT_EQ(calls.inserted, std::vector<Rows>{runs});
+    EXPECT_EQ(calls.others, 0);
+}
 
 }  // namespace
 }  // namespace vo

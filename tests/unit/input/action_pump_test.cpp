@@ -23,6 +23,28 @@ TEST(ActionPump, HandlesEveryReadyWordInOrderAndIgnoresUnknownOnes) {
     EXPECT_FALSE(queue.try_pop());
 }
 
+// Each word travels as its own text and comes back as itself; a word pushed as a word reaches
+// its own handler.
+TEST(ActionPump, EachWordHasOneTextAndReachesItsHandler) {
+    const ActionWord all[] = {ActionWord::ToggleRecord, ActionWord::TogglePause, ActionWord::Play,
+                              ActionWord::Stop};
+    const std::vector<std::string> texts{"toggle_record", "toggle_pause", "play", "stop"};
+    ActionQueue queue;
+    std::vector<std::string> calls;
+    ActionPump pump(queue, {.toggle_record = [&] { calls.push_back("toggle_record"); },
+                            .toggle_pause = [&] { calls.push_back("toggle_pause"); },
+                            .play = [&] { calls.push_back("play"); },
+                            .stop = [&] { calls.push_back("stop"); }});
+    for (std::size_t i = 0; i < std::size(all); ++i) {
+        EXPECT_EQ(action_text(all[i]), texts[i]);
+        EXPECT_EQ(action_word(texts[i]), all[i]);
+        queue.push(all[i]);
+    }
+    EXPECT_FALSE(action_word("Play"));
+    EXPECT_TRUE(pump.run_once());
+    EXPECT_EQ(calls, texts);
+}
+
 TEST(ActionPump, AFailingHandlerLeavesTheRestForTheNextRun) {
     ActionQueue queue;
     std::vector<std::string> calls;

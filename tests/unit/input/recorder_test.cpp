@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "document/macro_document.h"
 #include "fake_input.h"
 #include "input/action_pump.h"
 #include "input/hotkey_listener.h"
@@ -24,11 +25,18 @@ using testing::Clock;
 
 class RecorderTest : public ::testing::Test {
 protected:
-    Timeline timeline;
+    // The document empties the timeline for each recording, as in the program.
+    MacroDocument document;
+    Timeline& timeline = document.timeline();
     ActionQueue queue;
     BoolOption ignore_hotkeys{true};
     testing::FakeListenerHub hub;
     Recorder recorder{timeline, queue, ignore_hotkeys, hub.factory()};
+
+    void start(bool record_move, bool record_scroll) {
+        if (!recorder.is_recording()) document.finish_recording();
+        document.start_recording([&] { recorder.start(record_move, record_scroll); });
+    }
 
     // The listeners of the latest recording.
     testing::FakeListener& mouse() { return *hub.listener(hub.made() - 2); }
@@ -56,7 +64,7 @@ TEST_F(RecorderTest, ListenersFollowTheOptionsAndEachRecordingGetsFreshOnes) {
     for (Row row : {Row{false, false}, Row{true, false}, Row{false, true}, Row{true, true}}) {
         SCOPED_TRACE(std::to_string(row.move) + std::to_string(row.scroll));
         const std::size_t before = hub.made();
-        recorder.start(row.move, row.scroll);
+        start(row.move, row.scroll);
         ASSERT_EQ(hub.made(), before + 2);
         EXPECT_TRUE(recorder.is_recording());
         EXPECT_TRUE(mouse().running());
@@ -68,7 +76,7 @@ TEST_F(RecorderTest, ListenersFollowTheOptionsAndEachRecordingGetsFreshOnes) {
         EXPECT_TRUE(keyboard().callbacks().on_key_release);
         EXPECT_FALSE(keyboard().wants_click());
 
-        recorder.start(true, true);  // already recording: nothing new
+        start(true, true);  // already recording: nothing new
         EXPECT_EQ(hub.made(), before + 2);
         recorder.stop();
         EXPECT_FALSE(hub.any_running());
@@ -77,8 +85,8 @@ TEST_F(RecorderTest, ListenersFollowTheOptionsAndEachRecordingGetsFreshOnes) {
 
 TEST_F(RecorderTest, RecordsEachKindWithRoundedTimesInMemberOrder) {
     timeline.append(MacroEvent::move(9.0, 1, 1));  // the previous macro is replaced
-    recorder.start(true, true);
-    mouse().emit_click(10, 20, "Button.left", true, at(0.123456));
+    start(true, true);
+    mouse().emit_click(10, 20, "left", true, at(0.123456));
     mouse().emit_click(10, 20, "right", false, at(0.2));
     mouse().emit_scroll(30, 40, 0, -1, at(1.00004));
     mouse().emit_move(50, 60, at(1.5));
@@ -103,7 +111,7 @@ TEST_F(RecorderTest, RecordsEachKindWithRoundedTimesInMemberOrder) {
 }
 
 TEST_F(RecorderTest, MovesTenMillisecondsApartAreThinnedToAboutOnePer33ms) {
-    recorder.start(true, false);
+    start(true, false);
     // The first move of a recording always passes, however soon after the start.
     for (int k = 0; k < 100; ++k) mouse().emit_move(k, k, at(0.001 + 0.010 * k));
     recorder.stop();
@@ -117,7 +125,7 @@ TEST_F(RecorderTest, MovesTenMillisecondsApartAreThinnedToAboutOnePer33ms) {
     }
 
     // Exactly 33 ms later is far enough; 32.9 ms is not. Thinning restarts with each recording.
-    recorder.start(true, false);
+    start(true, false);
     mouse().emit_move(1, 1, at(0.5));
     mouse().emit_move(2, 2, at(0.5329));
     mouse().emit_move(3, 3, at(0.533));
@@ -138,7 +146,7 @@ TEST_F(RecorderTest, HotkeysAreLeftOutOnlyWhenIgnoringThemAndEscAlwaysQueuesStop
     for (const auto& row : rows) {
         SCOPED_TRACE(row.ignore);
         ignore_hotkeys.set(row.ignore);
-        recorder.start(false, false);
+        start(false, false);
         auto& kb = keyboard();
         kb.emit_key_release(Key::special(SpecialKey::F8), at(0.01));  // the key that started it
         kb.emit_key_press(Key::character("a"), at(0.1));
@@ -158,7 +166,7 @@ TEST_F(RecorderTest, HotkeysAreLeftOutOnlyWhenIgnoringThemAndEscAlwaysQueuesStop
 }
 
 TEST_F(RecorderTest, IgnoreHotkeysIsReadAtEachEvent) {
-    recorder.start(false, false);
+    start(false, false);
     keyboard().emit_key_press(Key::special(SpecialKey::F10), at(0.1));
     ignore_hotkeys.set(false);
     keyboard().emit_key_release(Key::special(SpecialKey::F10), at(0.2));
@@ -169,7 +177,7 @@ TEST_F(RecorderTest, IgnoreHotkeysIsReadAtEachEvent) {
 
 TEST_F(RecorderTest, StopEndsListeningEvenWhenAListenerFailsToStop) {
     hub.fail_stop_of(0);  // the mouse listener
-    recorder.start(true, true);
+    start(true, true);
     mouse().emit_click(1, 1, "left", true, at(0.1));
     EXPECT_EQ(recorder.stop(), 1u);
     EXPECT_FALSE(recorder.is_recording());
@@ -185,7 +193,7 @@ TEST_F(RecorderTest, StopEndsListeningEvenWhenAListenerFailsToStop) {
 
 TEST_F(RecorderTest, AnEmptyRecordingLeavesAnEmptyTimeline) {
     timeline.append(MacroEvent::move(1.0, 1, 1));
-    recorder.start(false, true);
+    start(false, true);
     EXPECT_EQ(recorder.stop(), 0u);
     EXPECT_EQ(timeline.size(), 0u);
 }
@@ -196,7 +204,7 @@ TEST_F(RecorderTest, AListenerThatCannotStartUndoesTheStart) {
         SCOPED_TRACE(failing);
         const std::size_t base = hub.made();
         hub.fail_start_of(base + failing);
-        EXPECT_THROW(recorder.start(true, true), platform::PlatformError);
+        EXPECT_THROW(start(true, true), platform::PlatformError);
         EXPECT_FALSE(recorder.is_recording());
         EXPECT_FALSE(hub.any_running());
         // The mouse listener is started first: when it fails the keyboard is never started.
@@ -205,13 +213,13 @@ TEST_F(RecorderTest, AListenerThatCannotStartUndoesTheStart) {
         ASSERT_EQ(timeline.size(), 1u);
         EXPECT_EQ(timeline.at(0)->get_int("x"), 7);
     }
-    recorder.start(false, false);  // and a later start works
+    start(false, false);  // and a later start works
     EXPECT_TRUE(recorder.is_recording());
     recorder.stop();
 }
 
 TEST_F(RecorderTest, NothingLandsAfterTheStopWhileSeveralThreadsAppend) {
-    recorder.start(true, true);
+    start(true, true);
     std::atomic<bool> go{true};
     std::atomic<int> calls{0};
     std::vector<std::thread> threads;
@@ -243,7 +251,7 @@ TEST_F(RecorderTest, EscDuringARecordingQueuesStopTwice) {
         queue, [] { return false; }, hub.factory());
     hotkeys.start();
     auto& hk = *hub.listener(0);
-    recorder.start(false, false);
+    start(false, false);
     const auto esc = Key::special(SpecialKey::Esc);
     hk.emit_key_press(esc, at(0.5));
     keyboard().emit_key_press(esc, at(0.5));
@@ -258,7 +266,7 @@ TEST_F(RecorderTest, EscDuringARecordingQueuesStopTwice) {
     EXPECT_EQ(stops, 1);
     EXPECT_FALSE(recorder.is_recording());
 
-    recorder.start(false, false);
+    start(false, false);
     hk.emit_key_press(Key::special(SpecialKey::F9), at(0.1));
     keyboard().emit_key_press(Key::special(SpecialKey::F9), at(0.1));
     EXPECT_EQ(words(), std::vector<std::string>{"play"});

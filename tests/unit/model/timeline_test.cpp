@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -16,45 +17,21 @@ EventList moves(std::initializer_list<double> times) {
     return list;
 }
 
-std::vector<int> xs(const Timeline& t) {
-    std::vector<int> out;
-    for (const auto& e : t.copy_all()) out.push_back(e.x());
-    return out;
-}
-
-TEST(Timeline, EraseRemovesExactlyThePositionsGiven) {
+TEST(Timeline, LastTimeIsTheLastRecordsNotTheLargest) {
     Timeline t;
-    t.adopt(moves({0, 1, 2, 3, 4, 5, 6, 7, 8}));
-    t.erase({7, 2, 5, 5, 99});
-    EXPECT_EQ(xs(t), (std::vector<int>{0, 1, 3, 4, 6, 8}));
-}
-
-TEST(Timeline, DuplicateInsertsAnIndependentCopyAfterTheSource) {
-    Timeline t;
-    t.adopt(moves({0.5, 1.0}));
-    ASSERT_TRUE(t.duplicate(0));
-    ASSERT_EQ(t.size(), 3u);
-    t.replace(1, MacroEvent::key(EventType::KeyPress, 9.0, "a"));
-    EXPECT_EQ(t.at(0)->type(), EventType::MouseMove);
-    EXPECT_EQ(t.at(0)->time(), 0.5);
-    EXPECT_FALSE(t.duplicate(3));
-}
-
-TEST(Timeline, SwapKeepsTheUsersOrderAndLastTimeIsTheLastRecords) {
-    Timeline t;
-    t.adopt(moves({0.5, 1.0, 2.25}));
+    EXPECT_EQ(t.last_time(), 0.0);
+    t.adopt(moves({0.5, 2.25}));
     EXPECT_EQ(t.last_time(), 2.25);
-    ASSERT_TRUE(t.swap(2, 1));
-    EXPECT_EQ(xs(t), (std::vector<int>{0, 2, 1}));
+    t.adopt(moves({0.5, 2.25, 1.0}));
     EXPECT_EQ(t.last_time(), 1.0);
-    EXPECT_FALSE(t.swap(0, 3));
 }
 
-TEST(Timeline, SortIsStableForEqualTimes) {
-    Timeline t;
-    t.adopt(moves({2.0, 1.0, 2.0, 1.0, 0.5}));
-    t.sort_by_time();
-    EXPECT_EQ(xs(t), (std::vector<int>{4, 1, 3, 0, 2}));
+TEST(Timeline, EarlierInTimeSortsStablyForEqualTimes) {
+    EventList list = moves({2.0, 1.0, 2.0, 1.0, 0.5});
+    std::stable_sort(list.begin(), list.end(), earlier_in_time);
+    std::vector<int> order;
+    for (const auto& e : list) order.push_back(e.x());
+    EXPECT_EQ(order, (std::vector<int>{4, 1, 3, 0, 2}));
 }
 
 TEST(Timeline, ANewListLeavesTheOldOneToItsHolder) {
@@ -73,7 +50,7 @@ TEST(Timeline, EditsInPlaceAreSeenThroughAHeldList) {
     Timeline t;
     t.adopt(moves({0.1, 0.2}));
     const auto pass = t.current();
-    t.replace(1, MacroEvent::move(0.3, 42, 0));
+    t.edit([](EventList& list) { list[1] = MacroEvent::move(0.3, 42, 0); });
     EXPECT_EQ(t.read_from(pass, 1)->x(), 42);
 }
 

@@ -318,8 +318,10 @@ TEST_F(PlayerTest, APauseRequestedBetweenPassesHoldsTheNextPassNotTheWait) {
 TEST_F(PlayerTest, EditsInPlaceShowFromTheNextPositionAndANewTimelineFromTheNextPass) {
     for (int i = 1; i <= 3; ++i) timeline.append(MacroEvent::move(i, i, 0));
     clock.at(1.5, [this] {  // during the wait for record 2
-        timeline.replace(1, MacroEvent::move(2.0, 20, 0));
-        timeline.replace(2, MacroEvent::move(3.0, 30, 0));
+        timeline.edit([](EventList& list) {
+            list[1] = MacroEvent::move(2.0, 20, 0);
+            list[2] = MacroEvent::move(3.0, 30, 0);
+        });
         timeline.append(MacroEvent::move(3.5, 40, 0));
     });
     clock.at(3.2, [this] { timeline.adopt({MacroEvent::move(0.5, 99, 0)}); });
@@ -331,7 +333,9 @@ TEST_F(PlayerTest, EditsInPlaceShowFromTheNextPositionAndANewTimelineFromTheNext
 
 TEST_F(PlayerTest, RecordsRemovedUnderThePassEndIt) {
     for (int i = 1; i <= 4; ++i) timeline.append(MacroEvent::move(i, i, 0));
-    clock.at(1.5, [this] { timeline.erase({2, 3}); });
+    clock.at(1.5, [this] {
+        timeline.edit([](EventList& list) { list.erase(list.begin() + 2, list.end()); });
+    });
     play(1, false, 1.0, 0.0);
     EXPECT_EQ(move_xs(), (std::vector<int>{1, 2}));
 }
@@ -410,8 +414,8 @@ TEST_F(PlayerTest, AnEmptyTimelinePlaysNothingAndEndlessEmptyPassesDoNotSpin) {
     clock.at(clock.elapsed() + 1.0, [this] { player.stop(); });
     const auto before = observer.reports().size();
     play(1, true, 1.0, 0.0);
-    // One pass per polling step at most, not thousands.
-    EXPECT_LE(observer.reports().size() - before, 1.0 / Player::polling_step + 2);
+    // One pass per polling step (50 ms) at most, not thousands.
+    EXPECT_LE(observer.reports().size() - before, 1.0 / 0.05 + 2);
 }
 
 TEST_F(PlayerTest, ATimelineEmptiedUnderAFinitePlaybackEndsItAtTheNextPass) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
 #include <string>
 
 #include "storage/atomic_file.h"
@@ -55,6 +59,45 @@ TEST(AtomicFile, WritesReplacesAndLeavesNothingBehind) {
     write_macro_file(path, some_events(1));
     EXPECT_EQ(read_bytes(path), macro_document_text(some_events(1)));
     EXPECT_EQ(listing(dir.path()), "macro.json\n");
+}
+
+// Every platform reads through the same loop: the whole file whatever its size against the
+// start the check sees and the pieces read after it, with room left after the end.
+TEST(AtomicFile, ReadsWholeFilesAndShowsTheCheckTheirStart) {
+    TempDir dir;
+    const auto path = dir / "bytes";
+    constexpr std::size_t start = kFileStartBytes;
+    constexpr std::size_t no_limit = std::numeric_limits<std::size_t>::max();
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, start - 1, start, start + 1,
+                             (std::size_t{8} << 20) + 3 * start + 7}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 23);
+        write_bytes(path, bytes);
+        for (const bool checked : {false, true}) {
+            int calls = 0;
+            std::string seen;
+            std::uint64_t seen_size = 0;
+            FileStartCheck check;
+            if (checked) {
+                check = [&](std::string_view first, std::uint64_t told) {
+                    ++calls;
+                    seen = first;
+                    seen_size = told;
+                };
+            }
+            const std::string got = read_file_bytes(path, 64, no_limit, check);
+            EXPECT_EQ(got.size(), size) << size << (checked ? " checked" : "");
+            EXPECT_TRUE(got == bytes) << size << (checked ? " checked" : "");
+            EXPECT_GE(got.capacity(), size + 64);
+            if (!checked) continue;
+            EXPECT_EQ(calls, 1);
+            EXPECT_TRUE(seen == bytes.substr(0, std::min(size, start))) << size;
+            EXPECT_EQ(seen_size, size);
+        }
+    }
+    // A check that throws stops the read with its own error.
+    const auto refuse = [](std::string_view, std::uint64_t) { throw std::runtime_error("no"); };
+    EXPECT_THROW(read_file_bytes(path, 0, no_limit, refuse), std::runtime_error);
 }
 
 TEST(AtomicFile, FolderForTheTargetLeavesItWhole) {

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "model/float_bar_size.h"
+#include "model/macro_event.h"
+#include "model/option_table.h"
 #include "storage/settings_file.h"
 
 #ifndef _WIN32
@@ -300,6 +305,134 @@ TEST(SettingsFile, SavedSettingsLoadBack) {
     load_settings(path, back, back_bar);
     EXPECT_EQ(loaded(back, back_bar),
               (Loaded{true, true, false, "2.5", "0.0", "12", "small", std::pair(16, 16)}));
+}
+
+// --- Every row of the options table, as the file stores it ----------------------------------
+
+// The option's value as its member would be written: a boolean's true/false, a number's text.
+std::string value_of(const OptionSpec& spec, const Options& o) {
+    if (spec.kind == OptionKind::Boolean) return (o.*spec.boolean).get() ? "true" : "false";
+    return (o.*spec.number).text();
+}
+
+std::string default_of(const OptionSpec& spec) {
+    if (spec.kind == OptionKind::Boolean) return spec.default_on ? "true" : "false";
+    return std::string(spec.default_text);
+}
+
+// A value that suits the option and is not its default, as JSON and as the option then holds it.
+std::string other_value_of(const OptionSpec& spec) {
+    switch (spec.kind) {
+        case OptionKind::Boolean:
+            return spec.default_on ? "false" : "true";
+        case OptionKind::Real:
+            return "7.25";
+        case OptionKind::Integer:
+            return "7";
+    }
+    return {};
+}
+
+// Every option away from its default.
+void set_others(Options& o) {
+    for (const OptionSpec& spec : OPTION_TABLE) {
+        if (spec.kind == OptionKind::Boolean)
+            (o.*spec.boolean).set(!spec.default_on);
+        else
+            (o.*spec.number).set_text(other_value_of(spec));
+    }
+}
+
+TEST(SettingsTable, AMissingMemberLoadsAsItsDefaultAndTheDefaultsRoundTrip) {
+    TempDir dir;
+    const auto path = settings_path(dir.path());
+    for (const std::string& file : {std::string("{}"), settings_document_text(Options{}, {})}) {
+        SCOPED_TRACE(file);
+        write_bytes(path, file);
+        Options o;
+        set_others(o);
+        FloatBarSettings bar;
+        ASSERT_TRUE(load_settings(path, o, bar));
+        for (const OptionSpec& spec : OPTION_TABLE) {
+            SCOPED_TRACE(spec.key);
+            EXPECT_EQ(value_of(spec, o), spec.stored ? default_of(spec) : other_value_of(spec));
+            EXPECT_EQ(value_of(spec, Options{}), default_of(spec)) << "a fresh option";
+        }
+    }
+}
+
+TEST(SettingsTable, AValueThatDoesNotSuitItsKindStopsTheLoadAtThatMember) {
+    const std::map<OptionKind, std::vector<std::string>> unsuitable{
+        {OptionKind::Boolean, {"1", "\"true\"", "null"}},
+        {OptionKind::Real, {"\"1.0\"", "true", "null"}},
+        {OptionKind::Integer, {"true", "1e300", "-1e300", "\"1\"", "null"}},
+    };
+    for (std::size_t bad = 0; bad < OPTION_TABLE.size(); ++bad) {
+        if (!OPTION_TABLE[bad].stored) continue;
+        for (const std::string& value : unsuitable.at(OPTION_TABLE[bad].kind)) {
+            std::string file = "{";
+            for (std::size_t i = 0; i < OPTION_TABLE.size(); ++i) {
+                if (!OPTION_TABLE[i].stored) continue;
+                file += "\"" + std::string(OPTION_TABLE[i].key) +
+                        "\": " + (i == bad ? value : other_value_of(OPTION_TABLE[i])) + ", ";
+            }
+            file += R"("float_size": "small", "float_x": 1, "float_y": 2})";
+            SCOPED_TRACE(file);
+            TempDir dir;
+            const auto path = settings_path(dir.path());
+            write_bytes(path, file);
+            Options o;
+            FloatBarSettings bar;
+            EXPECT_TRUE(load_settings(path, o, bar));
+            for (std::size_t i = 0; i < OPTION_TABLE.size(); ++i) {
+                const OptionSpec& spec = OPTION_TABLE[i];
+                SCOPED_TRACE(spec.key);
+                const bool applied = spec.stored && i < bad;
+                EXPECT_EQ(value_of(spec, o), applied ? other_value_of(spec) : default_of(spec));
+            }
+            EXPECT_EQ(bar.size, float_bar_size_key(DEFAULT_FLOAT_BAR_SIZE));
+            EXPECT_FALSE(bar.pos);
+        }
+    }
+}
+
+TEST(SettingsTable, TheDocumentHoldsTheStoredOptionsInTableOrderAndReadsBack) {
+    Options o;
+    set_others(o);
+    const FloatBarSettings bar{"large", std::pair(3, 4)};
+    const std::string text = settings_document_text(o, bar);
+    std::vector<std::string> expected;
+    for (const OptionSpec& spec : OPTION_TABLE)
+        if (spec.stored) expected.emplace_back(spec.key);
+    for (const char* key : {"float_size", "float_x", "float_y"}) expected.emplace_back(key);
+    std::vector<std::string> members;
+    const Json doc = Json::parse(text);
+    for (const auto& [key, value] : doc.items()) members.push_back(key);
+    EXPECT_EQ(members, expected) << text;
+
+    TempDir dir;
+    const auto path = settings_path(dir.path());
+    write_bytes(path, text);
+    Options back;
+    FloatBarSettings back_bar;
+    ASSERT_TRUE(load_settings(path, back, back_bar));
+    for (const OptionSpec& spec : OPTION_TABLE) {
+        SCOPED_TRACE(spec.key);
+        EXPECT_EQ(value_of(spec, back), spec.stored ? other_value_of(spec) : default_of(spec));
+    }
+    EXPECT_EQ(back_bar.size, "large");
+    EXPECT_EQ(back_bar.pos, std::pair(3, 4));
+}
+
+TEST(SettingsTable, EverySizeKeyLoadsAndAnyOtherTextKeepsTheSize) {
+    for (const FloatBarSizeName& name : FLOAT_BAR_SIZES) {
+        SCOPED_TRACE(name.key);
+        const std::string key(name.key);
+        EXPECT_EQ(load_text(R"({"float_size": ")" + key + "\"}").size, key);
+        EXPECT_EQ(load_text(R"({"float_size": ")" + std::string(name.label) + "\"}").size,
+                  float_bar_size_key(DEFAULT_FLOAT_BAR_SIZE))
+            << "a label is not a key";
+    }
 }
 
 }  // namespace

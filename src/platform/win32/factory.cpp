@@ -1,0 +1,14 @@
+#include "platform/win32/win32_input_listener.h"
+#include "platform/win32/win32_input_synthesizer.h"
+
+namespace vo::platform {
+
+std::unique_ptr<InputListener> create_input_listener(ListenerCallbacks callbacks) {
+    return std::make_unique<win32::Win32InputListener>(std::move(callbacks));
+}
+
+std::unique_ptr<InputSynthesizer> create_input_synthesizer() {
+    return std::make_unique<win32::Win32InputSynthesizer>();
+}
+
+}  // namespace vo::platform
