@@ -16,5 +16,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 source "$root/scripts/wine-prefix.sh"
 vo_wine_prefix "$work" >&2
-export VO_WINE_DLL_DIRS=/usr/lib/gcc/x86_64-w64-mingw32/12-posix:/usr/x86_64-w64-mingw32/lib
+# The mingw run-time's folders, as the compiler names them (they carry its version).
+dirs=()
+for dll in libstdc++-6.dll libwinpthread-1.dll; do
+    path=$(x86_64-w64-mingw32-g++-posix -print-file-name="$dll")
+    [[ -f "$path" ]] || { echo "$0: x86_64-w64-mingw32-g++-posix does not find $dll" >&2; exit 1; }
+    dirs+=("$(dirname "$(realpath "$path")")")
+done
+VO_WINE_DLL_DIRS=$(IFS=:; echo "${dirs[*]}")
+export VO_WINE_DLL_DIRS
 "$root/scripts/wine-run.sh" "$@"

@@ -14,7 +14,7 @@ if(NOT WIN32)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
     # The theme icons are drawn from the .ico at build time by a small Qt tool.
-    if(EXISTS ${_vo_icon} AND NOT CMAKE_CROSSCOMPILING)
+    if(NOT CMAKE_CROSSCOMPILING)
         find_package(Qt6 6.4 REQUIRED COMPONENTS Gui)
         add_executable(vo_ico_to_png ${_vo_pkg_dir}/ico_to_png.cpp)
         target_link_libraries(vo_ico_to_png PRIVATE Qt6::Gui)

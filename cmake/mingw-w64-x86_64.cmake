@@ -1,5 +1,6 @@
 # Cross-build for 64-bit Windows with mingw-w64 (the posix-thread compiler, which has std::thread),
-# run under Wine: cmake --preset mingw-wine.
+# run under Wine: cmake --preset mingw-wine. The Qt and simdjson for Windows are built with it too
+# (scripts/build-qt-mingw.sh, scripts/build-simdjson-mingw.sh).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -16,8 +17,19 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The C++ run-time is linked as DLLs (libstdc++-6, libgcc_s_seh-1, libwinpthread-1), as Qt's own
 # DLLs are: one run-time per process. The deploy step ships them beside the program; under Wine
-# the tests find them through VO_WINE_DLL_DIRS (scripts/wine-run.sh).
-set(VO_MINGW_RUNTIME_DIRS /usr/lib/gcc/${_vo_mingw}/12-posix /usr/${_vo_mingw}/lib)
+# the tests find them through VO_WINE_DLL_DIRS (scripts/wine-run.sh). Their folders, which carry
+# the compiler's version, are the compiler's answer.
+set(VO_MINGW_RUNTIME_DIRS "")
+foreach(_vo_dll libstdc++-6.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${_vo_dll}
+                    OUTPUT_VARIABLE _vo_dll_path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${_vo_dll_path}" OR NOT EXISTS "${_vo_dll_path}")
+        message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not find ${_vo_dll}")
+    endif()
+    file(REAL_PATH "${_vo_dll_path}" _vo_dll_path)
+    get_filename_component(_vo_dll_dir "${_vo_dll_path}" DIRECTORY)
+    list(APPEND VO_MINGW_RUNTIME_DIRS "${_vo_dll_dir}")
+endforeach()
 
 # The cross-built Qt and simdjson (scripts/build-qt-mingw.sh and scripts/build-simdjson-mingw.sh
 # print their prefixes): -DVO_QT_MINGW_PREFIX=... -DVO_SIMDJSON_MINGW_PREFIX=..., or environment

@@ -15,8 +15,10 @@ source "$here/win-deps-common.sh"
 
 total=5
 pkg=qt6-base
-# The recipe's identity: this script and the compiler's version.
-recipe=$(cat "$0"; x86_64-w64-mingw32-g++-posix --version 2>/dev/null | head -n1)
+# The project's own toolchain file, for Qt as for the program.
+toolchain="$here/../cmake/mingw-w64-x86_64.cmake"
+# The recipe's identity: this script, the toolchain file and the compiler's version.
+recipe=$(cat "$0" "$toolchain"; x86_64-w64-mingw32-g++-posix --version 2>/dev/null | head -n1)
 recipe_id=$(printf '%s' "$recipe" | sha256sum | cut -c1-12)
 
 # The host's moc, rcc and uic generate code for the cross-built libraries: the source must be
@@ -48,25 +50,13 @@ vo_step 3 $total "configured for x86_64-w64-mingw32"
 work="$vo_cache_root/build/qt-$version-$recipe_id"
 rm -rf "$work" "$prefix"
 mkdir -p "$work"
-cat >"$work/toolchain.cmake" <<'EOF'
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-EOF
 # Only what the program uses (fewer modules and formats also keep a cold build on a 2-core
 # machine short). Every third-party library comes from Qt's own copy, so nothing of
 # the host leaks in. OpenGL off needs INPUT_opengl (the feature alone leaves dynamic GL on); the
 # tablet feature needs wintab, which Debian's tarball drops; Direct2D stays on, qwindows needs it.
 options=(
     -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
-    -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" -DCMAKE_INSTALL_PREFIX="$prefix"
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix"
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
     -DFEATURE_sql=OFF -DFEATURE_network=ON -DFEATURE_dbus=OFF
@@ -79,7 +69,9 @@ options=(
     -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_freetype=ON
 )
-if ! cmake -S "$src" -B "$work/build" "${options[@]}" >"$work/configure.log" 2>&1; then
+# The toolchain file adds the cross-built Qt named by these to its search paths: none yet.
+if ! env -u VO_QT_MINGW_PREFIX -u VO_SIMDJSON_MINGW_PREFIX \
+        cmake -S "$src" -B "$work/build" "${options[@]}" >"$work/configure.log" 2>&1; then
     tail -n 40 "$work/configure.log" >&2
     vo_fail "cmake configure failed (whole log: $work/configure.log)"
 fi

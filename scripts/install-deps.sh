@@ -12,13 +12,10 @@ tests=(libgtest-dev libgmock-dev googletest libbenchmark-dev python3
        xvfb xserver-xephyr xauth openbox xdotool x11-utils x11-xkb-utils imagemagick desktop-file-utils
        dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
        g++-mingw-w64-x86-64-posix wine wine64 nsis fonts-wine dpkg-dev
-       fonts-symbola fonts-unifont)
+       fonts-symbola fonts-unifont clang-format)
 
 pkgs=("${base[@]}")
 [[ "${1:-}" == "--tests" ]] && pkgs+=("${tests[@]}")
-
-sudo=()
-if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
 
 missing=()
 for p in "${pkgs[@]}"; do
@@ -26,14 +23,6 @@ for p in "${pkgs[@]}"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
-# apt refuses while another apt/dpkg holds the lock: wait and retry.
-apt_retry() {
-  for attempt in $(seq 1 60); do
-    if "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "$@"; then return 0; fi
-    echo "apt busy or failed (attempt $attempt); retrying in 5 s..." >&2
-    sleep 5
-  done
-  return 1
-}
-apt_retry apt-get update -q
-apt_retry apt-get install -y -q --no-install-recommends "${missing[@]}"
+source "$(dirname "$0")/apt-common.sh"
+vo_apt update -q
+vo_apt install -y -q --no-install-recommends "${missing[@]}"

@@ -4,7 +4,7 @@
 # and runs its tests under Wine in a throwaway Wine prefix: engine, Win32 back end, the GUI tests,
 # the end-to-end test of the program and the installer test. scripts/test.sh calls it with DISPLAY
 # set to its private X server; run alone, it starts its own. Arguments go to ctest
-# (scripts/test-wine.sh -R wine_e2e -V).
+# (scripts/test-wine.sh -R wine_e2e -V). VO_JOBS caps the build and test jobs.
 #
 # A stage that cannot run (no Qt for Windows, no simdjson, no makensis) is printed as SKIPPED with
 # its reason and makes the script fail: a missing Windows test never passes for a green one.
@@ -34,7 +34,7 @@ if [[ -n "$qt" ]] && ! command -v makensis >/dev/null; then
     skipped+=("the Windows installer: makensis missing (scripts/install-deps.sh --tests installs nsis)")
 fi
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${VO_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # Both given every time (empty when missing), so no value cached by an earlier run outlives it.
 cmake --preset mingw-wine -DVO_QT_MINGW_PREFIX="$qt" -DVO_SIMDJSON_MINGW_PREFIX="$simdjson"
 cmake --build --preset mingw-wine -j "$jobs"

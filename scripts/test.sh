@@ -8,17 +8,16 @@ root=$PWD
 
 bash scripts/install-deps.sh --tests
 
-jobs=$(nproc 2>/dev/null || echo 2)
+# VO_JOBS caps the build and test jobs on a shared machine.
+jobs=${VO_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake --preset ci
 cmake --build --preset ci -j "$jobs"
 
 # Every test runs on a private X server with a window manager (real minimise and always-on-top),
-# never on your own desktop: the input tests move the pointer and type.
-# A test that fails is run once more: the end-to-end tests drive real windows through a window
-# manager, and on a loaded machine one of them now and then misses its moment. A test that is
-# broken fails both times.
+# never on your own desktop: the input tests move the pointer and type. A failed test is not
+# run again: one that fails now and then is a fault to find, not to hide.
 status=0
-bash scripts/with-xvfb.sh ctest --preset ci -j "$jobs" --repeat until-pass:2 || status=$?
+bash scripts/with-xvfb.sh ctest --preset ci -j "$jobs" || status=$?
 # The Windows program: its build, installer and ZIP, and its tests under Wine.
-bash scripts/with-xvfb.sh bash scripts/test-wine.sh --repeat until-pass:2 || status=$?
+VO_JOBS=$jobs bash scripts/with-xvfb.sh bash scripts/test-wine.sh || status=$?
 exit $status

@@ -3,10 +3,12 @@
 #   vo_cache_root             per-machine cache folder, outside the checkout
 #   vo_step N TOTAL TEXT      prints a numbered step and remembers it for the failure message
 #   vo_fail TEXT              prints which step failed and why, exits 1
-#   vo_sudo CMD...            runs CMD as root (sudo when not root)
+#   vo_sudo, vo_apt           from scripts/apt-common.sh
 #   vo_enable_source_packages adds deb-src entries for the machine's own suites, once
 #   vo_fetch_source PKG DIR [VERSION]  unpacks Debian's source of PKG under DIR, prints its path
 #   vo_source_version PKG     the version of PKG's source in the archive
+
+source "$(dirname "${BASH_SOURCE[0]}")/apt-common.sh"
 
 vo_cache_root="${VO_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vantorix-ostrelo/mingw}"
 vo_current_step=""
@@ -20,27 +22,6 @@ vo_step() {
 vo_fail() {
     printf '%s: FAILED at step "%s": %s\n' "$vo_script_name" "$vo_current_step" "$1" >&2
     exit 1
-}
-
-vo_sudo() {
-    if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
-}
-
-# apt refuses while another apt/dpkg holds the lock: wait and retry then; fail on other errors.
-vo_apt() {
-    local attempt log
-    log=$(mktemp)
-    for attempt in $(seq 1 60); do
-        if vo_sudo env DEBIAN_FRONTEND=noninteractive apt-get "$@" 2>&1 | tee "$log" >&2; then
-            rm -f "$log"
-            return 0
-        fi
-        grep -qiE 'could not get lock|unable to acquire' "$log" || break
-        echo "apt is busy (attempt $attempt); retrying in 5 s..." >&2
-        sleep 5
-    done
-    rm -f "$log"
-    return 1
 }
 
 # Source packages come from the same suites as the machine's binary packages: every enabled

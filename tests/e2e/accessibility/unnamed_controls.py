@@ -6,13 +6,11 @@ Waits up to SECONDS (default 20) for the program to appear on the accessibility 
 one line per button, check box, entry, list, combo box or slider whose name is empty or holds no
 letter, and exits 1 if it printed any (2 if the program never appeared).
 """
+import os
 import sys
-import time
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from a11y_tree import Atspi, find_app  # noqa: E402
 
 CONTROLS = {
     Atspi.Role.PUSH_BUTTON, Atspi.Role.TOGGLE_BUTTON, Atspi.Role.CHECK_BOX,
@@ -20,18 +18,6 @@ CONTROLS = {
     Atspi.Role.TABLE, Atspi.Role.TREE_TABLE, Atspi.Role.LIST, Atspi.Role.TREE,
     Atspi.Role.COMBO_BOX, Atspi.Role.SLIDER, Atspi.Role.SPIN_BUTTON,
 }
-
-
-def find_app(name, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        desktop = Atspi.get_desktop(0)
-        for i in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(i)
-            if app is not None and app.get_name() == name and app.get_child_count() > 0:
-                return app
-        time.sleep(0.5)
-    return None
 
 
 def walk(node, path, out):

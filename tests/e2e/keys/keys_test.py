@@ -34,6 +34,7 @@ from dataclasses import dataclass
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "program"))
 import e2e_test as e2e  # noqa: E402
 from e2e_test import App, Failure, check, read_json, run, wait_until, xdo  # noqa: E402
+from driver import AccessibilityBus  # noqa: E402
 
 
 @dataclass
@@ -372,7 +373,9 @@ def main():
     app = None
     failures, known = [], []
     status = 0
+    bus = None
     try:
+        bus = AccessibilityBus()  # the program's buttons are found by name
         for index, row in enumerate(rows):
             if app is None or not app.alive():
                 home = os.path.join(work, f"home-{index}")
@@ -422,6 +425,8 @@ def main():
         except Exception:  # the display may be gone
             pass
         e2e.cleanup(work, status, ARGS.keep)
+        if bus:
+            bus.stop()
     return status
 
 

@@ -6,12 +6,10 @@ DISPLAY (a private Xvfb with openbox, see scripts/test.sh), and drives it with x
 program replays is checked in an independent probe window (vo_e2e_probe window), a plain Xlib
 client that logs every key and button event it receives.
 
-How the sidebar buttons are found: the sidebar is the main window's left 220 px; its buttons
-are 38 px high rounded rectangles filled with one palette colour each (record red, play green,
-the rest the card colour). The harness reads one pixel column of the main window near the
-buttons' right edge (x = 200) with vo_e2e_probe column, takes the runs of those fills that are
-button-high, and clicks the middle of the wanted run. The pointer is parked off the window
-first, so no hover colour hides a button.
+How the sidebar buttons are found: by their accessible names, as a screen reader finds them.
+Each run has a D-Bus session bus and an accessibility bus of its own, the program runs with Qt's
+accessibility on, and the harness reads its tree through AT-SPI (tests/e2e/a11y_tree.py): the
+button with the wanted name, where it is on the screen, and clicks its middle.
 
 Message boxes are answered with the keyboard: Return takes the default button ("Sim"), Escape
 the escape button ("Cancelar" in the exit question). File dialogs are Qt's own (non-native):
@@ -32,12 +30,14 @@ import time
 import traceback
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from driver import Failure, check, run, wait_until, xdo  # noqa: E402
+from driver import AccessibilityBus, Failure, check, run, wait_until, xdo  # noqa: E402
 
 
 MAIN_TITLE = "Vantorix Ostrelo Pro  v3.0"
 SETTINGS_NAME = ".vantorix_ostrelo.json"
-SIDEBAR_BUTTONS = ["record", "play", "stop", "new", "open", "save", "save_as"]
+# The sidebar's document buttons, by their accessible names (their texts).
+SIDEBAR_BUTTONS = {"new": "📄  Novo", "open": "📂  Abrir…", "save": "💾  Salvar",
+                   "save_as": "💾  Salvar como…"}
 FILL = {"danger": (0xE7, 0x4C, 0x3C), "accent": (0x39, 0xFF, 0x14), "card": (0x1B, 0x24, 0x38)}
 DEFAULT_SETTINGS = {
     "record_move": False,
@@ -179,7 +179,7 @@ class App:
         runtime = os.path.join(workdir, "runtime")
         os.makedirs(runtime, mode=0o700, exist_ok=True)
         env.update(HOME=home, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8",
-                   LC_ALL="C.UTF-8")
+                   LC_ALL="C.UTF-8", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
         self.started = time.monotonic()
         with open(self.stdout_path, "w") as out, open(self.stderr_path, "w") as err:
             self.proc = subprocess.Popen([ARGS.app], cwd=workdir, env=env, stdout=out, stderr=err,
@@ -292,43 +292,19 @@ class App:
 
     # Sidebar
 
-    def sidebar_buttons(self):
-        # A window that has just come back may not be painted yet: read until the buttons show.
-        deadline = time.monotonic() + 5
-        while True:
-            try:
-                return self._sidebar_buttons_once()
-            except Failure:
-                if time.monotonic() > deadline:
-                    raise
-                time.sleep(0.2)
+    def sidebar_button(self, name):
+        """Where the sidebar button is on the screen, from the accessibility tree. A window that
+        has just come back may not be laid out yet: look until the button shows."""
+        from a11y_tree import Atspi, find_app, find_control, screen_centre
 
-    def _sidebar_buttons_once(self):
-        main = self.main()
-        xdo("mousemove", 1910, 1070)  # no hover colour on the buttons
-        time.sleep(0.1)
-        runs = probe_query("column", main["id"], 200)
-        found = []
-        for start, end, colour in runs:
-            rgb = tuple(int(colour[i:i + 2], 16) for i in (1, 3, 5))
-            kind = next((k for k, ref in FILL.items()
-                         if all(abs(a - b) <= 6 for a, b in zip(rgb, ref))), None)
-            if kind and 28 <= end - start <= 44:
-                found.append((kind, (start + end) // 2))
-        kinds = [k for k, _ in found]
-        # record (red), play (green), then the card-coloured stop and the four document buttons.
-        try:
-            first = kinds.index("danger")
-        except ValueError:
-            raise Failure(f"no record button found in the sidebar; column runs: {runs}")
-        seq = found[first:first + len(SIDEBAR_BUTTONS)]
-        expected = ["danger", "accent"] + ["card"] * (len(SIDEBAR_BUTTONS) - 2)
-        check([k for k, _ in seq] == expected,
-              f"sidebar buttons not where expected: {found} (column runs {runs})")
-        return {name: (main["x"] + 110, main["y"] + y) for name, (_, y) in zip(SIDEBAR_BUTTONS, seq)}
+        def found():
+            app = find_app(os.path.basename(ARGS.app), 1, pid=self.proc.pid)
+            button = app and find_control(app, Atspi.Role.PUSH_BUTTON, SIDEBAR_BUTTONS[name])
+            return button and screen_centre(button)
+        return wait_until(found, 10, f"the sidebar button {SIDEBAR_BUTTONS[name]!r}")
 
     def click_sidebar(self, name):
-        x, y = self.sidebar_buttons()[name]
+        x, y = self.sidebar_button(name)
         xdo("mousemove", x, y, "click", 1)
 
     def open_dialog_from(self, name):
@@ -1281,7 +1257,9 @@ def main():
 
     work = tempfile.mkdtemp(prefix="voe2e-")
     status = 0
+    bus = None
     try:
+        bus = AccessibilityBus()
         CASES[ARGS.case](work)
         print(f"PASS {ARGS.case}")
     except Failure as e:
@@ -1292,6 +1270,8 @@ def main():
         status = 1
     finally:
         cleanup(work, status, ARGS.keep)
+        if bus:
+            bus.stop()
     return status
 
 

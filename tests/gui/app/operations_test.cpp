@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -93,6 +95,17 @@ protected:
         return app->floating() && app->floating()->count_label()
                    ? app->floating()->count_label()->text()
                    : QString();
+    }
+
+    // Until every timer the window has started so far, of `span` at most, has run: timers of one
+    // thread fire in the order they fall due, so one of `span` started now comes after them.
+    void let_timers_run(std::chrono::milliseconds span) {
+        QTimer after;
+        after.setSingleShot(true);
+        after.setTimerType(Qt::PreciseTimer);
+        QSignalSpy fired(&after, &QTimer::timeout);
+        after.start(span);
+        ASSERT_TRUE(fired.wait(5000));
     }
 
     AppHarness h;
@@ -488,7 +501,7 @@ TEST_F(Operations, ARecordingShowsItsStateAndStoppingPutsEverythingBack) {
     EXPECT_FALSE(app->_is_minimized);
     EXPECT_FALSE(app->isMinimized());
     // The second restore, 50 ms later, leaves it so.
-    QTest::qWait(120);
+    let_timers_run(100ms);
     EXPECT_FALSE(app->isMinimized());
 }
 
@@ -863,7 +876,9 @@ TEST_F(Operations, TheEndOfOneActivityDoesNotUndoTheStartOfTheNext) {
     ASSERT_FALSE(app->is_playing());
     app->_start_recording();
     ASSERT_TRUE(app->is_recording());
-    QTest::qWait(250);  // the posts, and the second restore 100 ms later
+    // The posts, then what a second restore 100 ms later would do.
+    QCoreApplication::sendPostedEvents();
+    let_timers_run(200ms);
     EXPECT_TRUE(app->_is_minimized);
     EXPECT_TRUE(app->isMinimized());
     ASSERT_TRUE(app->floating());
@@ -876,7 +891,7 @@ TEST_F(Operations, TheEndOfOneActivityDoesNotUndoTheStartOfTheNext) {
     app->_stop_recording();
     app->play_macro();
     ASSERT_TRUE(app->is_playing());
-    QTest::qWait(200);  // past the recording's second restore, 50 ms later
+    let_timers_run(100ms);  // past the recording's second restore, 50 ms later
     EXPECT_TRUE(app->_is_minimized);
     EXPECT_TRUE(app->isMinimized());
     ASSERT_TRUE(app->floating());

@@ -370,10 +370,24 @@ TEST_F(Win32LoopbackTest, StartAndStopFiftyTimesThenStillListens) {
     EXPECT_EQ(capture_.wait_for(2), (std::vector<std::string>{"press t", "release t"}));
 }
 
-TEST(Win32Listener, AListenerWithoutCallbacksStartsAndStops) {
-    const std::unique_ptr<InputListener> listener = create_input_listener({});
-    listener->start();
-    listener->stop();
+// With nothing wanted it watches nothing: it starts and stops (again too), its hooks never see an
+// event, and input goes on reaching a listener that wants it.
+TEST_F(Win32LoopbackTest, AListenerWithoutCallbacksStartsAndStops) {
+    win32::Win32InputListener bare({});
+    bare.set_hook_timing(true);
+    std::vector<std::string> expected;
+    const std::vector<std::pair<const char*, int>> rounds{{"n", 211}, {"o", 233}};
+    for (auto [text, x] : rounds) {
+        ASSERT_NO_THROW(bare.start());
+        tap(Key::character(text));
+        synth_->move_pointer(x, 247);
+        expected.insert(expected.end(), {std::string("press ") + text,
+                                         std::string("release ") + text, "move" + at(x, 247)});
+        // Past every hook by now: the newest hook, this one, runs first.
+        EXPECT_EQ(capture_.wait_for(expected.size()), expected);
+        bare.stop();
+        EXPECT_TRUE(bare.hook_times_us().empty()) << bare.hook_times_us().size() << " events";
+    }
 }
 
 TEST(Win32Listener, StopInsideACallbackEndsDeliveryAtOnce) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "input/action_queue.h"
+#include "live_allocations.h"
 
 namespace vo {
 namespace {
@@ -35,9 +36,15 @@ TEST(ActionQueue, OnPushIsCalledOnceTheWordCanBeTaken) {
     EXPECT_EQ(taken, (std::vector<std::string>{"play", "stop"}));
 }
 
+// Every block the queue took for its words is given back when it goes with words still in it.
 TEST(ActionQueue, DestroyingAQueueWithWordsLeftIsClean) {
-    ActionQueue queue;
-    for (int i = 0; i < 100; ++i) queue.push(std::string(64, 'x'));  // no leak under ASan
+    const vo::testing::LiveAllocations live;
+    {
+        ActionQueue queue;
+        for (int i = 0; i < 100; ++i) queue.push(std::string(64, 'x'));
+        ASSERT_GE(live.count(), 100u);  // a node per word at least
+    }
+    EXPECT_EQ(live.count(), 0u);
 }
 
 // Several producers push numbered words while the consumer drains at the same time: every word
