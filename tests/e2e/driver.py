@@ -1,6 +1,9 @@
 """What the end-to-end drivers share: failures, polling, running commands, xdotool and a private
 accessibility bus."""
 
+import contextlib
+import ctypes
+import json
 import os
 import signal
 import subprocess
@@ -37,8 +40,74 @@ def run(*cmd, check_rc=True, timeout=30):
     return out.stdout
 
 
+def json_lines(path):
+    """The records of a JSON-lines log written by a probe, up to a line still being written."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    except FileNotFoundError:
+        return []
+    out = []
+    for line in lines:
+        try:
+            out.append(json.loads(line))
+        except json.JSONDecodeError:
+            break
+    return out
+
+
 def xdo(*args):
     return run("xdotool", *[str(a) for a in args])
+
+
+@contextlib.contextmanager
+def keys_for(text):
+    """Gives each character of text that the keymap lacks a spare key code of its own while the
+    block runs. xdotool would lend a key code to each such character and take it back at once,
+    and a program that reads the keymap when it is told of the change (Wine does) may then read
+    it after the loan has ended and type another character."""
+    x = ctypes.CDLL("libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+    x.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int,
+                                      ctypes.POINTER(ctypes.c_int)]
+    x.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                         ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+    for name in ("XDisplayKeycodes", "XSync", "XCloseDisplay", "XFree"):
+        getattr(x, name).argtypes = [ctypes.c_void_p] + ([ctypes.POINTER(ctypes.c_int)] * 2
+                                                         if name == "XDisplayKeycodes" else
+                                                         [ctypes.c_int] if name == "XSync" else [])
+    dpy = x.XOpenDisplay(None)
+    check(dpy, "no X display for the key codes")
+    low, high, per = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+    x.XDisplayKeycodes(dpy, ctypes.byref(low), ctypes.byref(high))
+    count = high.value - low.value + 1
+    table = x.XGetKeyboardMapping(dpy, low.value, count, ctypes.byref(per))
+    rows = [[table[k * per.value + i] for i in range(per.value)] for k in range(count)]
+    x.XFree(table)
+
+    def keysym(ch):
+        cp = ord(ch)
+        return cp if 0x20 <= cp <= 0x7E or 0xA0 <= cp <= 0xFF else 0x1000000 + cp
+
+    present = {sym for row in rows for sym in row}
+    wanted = sorted({keysym(ch) for ch in text} - present)
+    spare = [low.value + k for k, row in enumerate(rows) if not any(row)]
+    check(len(spare) >= len(wanted), "not enough spare key codes")
+    lent = list(zip(spare, wanted))
+    for code, sym in lent:
+        syms = (ctypes.c_ulong * 2)(sym, sym)
+        x.XChangeKeyboardMapping(dpy, code, 2, syms, 1)
+    x.XSync(dpy, 0)
+    try:
+        yield
+    finally:
+        for code, _ in lent:
+            syms = (ctypes.c_ulong * 2)(0, 0)
+            x.XChangeKeyboardMapping(dpy, code, 2, syms, 1)
+        x.XSync(dpy, 0)
+        x.XCloseDisplay(dpy)
 
 
 class AccessibilityBus:

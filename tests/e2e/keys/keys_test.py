@@ -34,7 +34,7 @@ from dataclasses import dataclass
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "program"))
 import e2e_test as e2e  # noqa: E402
 from e2e_test import App, Failure, check, read_json, run, wait_until, xdo  # noqa: E402
-from driver import AccessibilityBus  # noqa: E402
+from driver import AccessibilityBus, json_lines  # noqa: E402
 
 
 @dataclass
@@ -235,18 +235,7 @@ class Witness:
         self.centre = (ready["x"] + w // 2, ready["y"] + h // 2)
 
     def events(self):
-        try:
-            with open(self.log_path, encoding="utf-8") as f:
-                lines = f.read().splitlines()
-        except FileNotFoundError:
-            return []
-        out = []
-        for line in lines:
-            try:
-                out.append(json.loads(line))
-            except json.JSONDecodeError:  # a line being written
-                break
-        return out
+        return json_lines(self.log_path)
 
     def focused(self):
         evs = [e["ev"] for e in self.events() if e["ev"] in ("focus_in", "focus_out")]

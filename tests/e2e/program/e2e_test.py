@@ -30,7 +30,7 @@ import time
 import traceback
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from driver import AccessibilityBus, Failure, check, run, wait_until, xdo  # noqa: E402
+from driver import AccessibilityBus, Failure, check, json_lines, run, wait_until, xdo  # noqa: E402
 
 
 MAIN_TITLE = "Vantorix Ostrelo Pro  v3.0"
@@ -95,18 +95,7 @@ class Probe:
         self.width, self.height = int(w), int(h)
 
     def events(self):
-        try:
-            with open(self.log_path, encoding="utf-8") as f:
-                lines = f.read().splitlines()
-        except FileNotFoundError:
-            return []
-        out = []
-        for line in lines:
-            try:
-                out.append(json.loads(line))
-            except json.JSONDecodeError:  # a line being written
-                break
-        return out
+        return json_lines(self.log_path)
 
     def point(self, fx, fy):
         """A point inside the window, as root coordinates."""

@@ -39,7 +39,7 @@ import time
 import traceback
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from driver import Failure, check, run, wait_until, xdo  # noqa: E402
+from driver import Failure, check, json_lines, keys_for, run, wait_until, xdo  # noqa: E402
 
 
 MAIN_TITLE = "Vantorix Ostrelo Pro  v3.0"
@@ -104,18 +104,7 @@ class Probe:
                               "the probe's X window")
 
     def events(self):
-        try:
-            with open(self.log_path, encoding="utf-8") as f:
-                lines = f.read().splitlines()
-        except FileNotFoundError:
-            return []
-        out = []
-        for line in lines:
-            try:
-                out.append(json.loads(line))
-            except json.JSONDecodeError:  # a line being written
-                break
-        return out
+        return json_lines(self.log_path)
 
     def mark(self):
         return len(self.events())
@@ -467,21 +456,23 @@ def case_save_dialog(work):
     saved = os.path.join(folder, "macro ação.json")
     # A folder's name and Return go into that folder (the first Return may only close the
     # name field's completion list; a second one on the emptied field does nothing).
-    for step, returns in (("Z:" + folder.replace("/", "\\") + "\\", 2), ("macro ação", 1)):
-        xdo("windowactivate", "--sync", dlg)
-        xdo("key", "ctrl+a")
-        xdo("type", "--delay", 30, step)
-        time.sleep(0.3)
-        for _ in range(returns):
-            xdo("key", "Return")
-            time.sleep(1.0)
-    wait_until(lambda: os.path.exists(saved), 15, f"{saved} to be written")
+    steps = (("Z:" + folder.replace("/", "\\") + "\\", 2), ("macro ação", 1))
+    with keys_for("".join(step for step, _ in steps)):
+        for step, returns in steps:
+            xdo("windowactivate", "--sync", dlg)
+            xdo("key", "ctrl+a")
+            xdo("type", "--delay", 30, step)
+            time.sleep(0.3)
+            for _ in range(returns):
+                xdo("key", "Return")
+                time.sleep(1.0)
+        wait_until(lambda: os.listdir(folder), 15, f"a file in {folder}")
     check(not any(x_state(w)[0] for w in x_windows("Salvar macro")), "the save dialog stayed")
+    check(sorted(os.listdir(folder)) == ["macro ação.json"],
+          f"the folder holds {os.listdir(folder)}")
     with open(saved, encoding="utf-8") as f:
         doc = json.load(f)
     check(doc["events"] == records, f"the saved records differ: {doc['events']}")
-    check(sorted(os.listdir(folder)) == ["macro ação.json"],
-          f"the folder holds {os.listdir(folder)}")
     xdo("windowactivate", "--sync", app.main_window())
     xdo("key", "alt+F4")  # saved: no question
     wait_until(lambda: not app.alive(), 20, "the program to exit")
