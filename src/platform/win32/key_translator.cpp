@@ -134,7 +134,7 @@ std::optional<Key> KeyTranslator::translate(const HookedKey& hooked, HKL layout)
         } else if (special) {
             key = Key::special(*special);
         } else {
-            key = Key::code(vk);
+            key = Key::code(vk, CodePlatform::Windows);
         }
     }
     if (!event.up) {

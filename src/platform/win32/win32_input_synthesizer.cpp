@@ -129,9 +129,11 @@ bool Win32InputSynthesizer::key(const Key& key, bool press) {
     switch (key.kind()) {
         case Key::Kind::Special: {
             const VirtualKey virtual_key = virtual_key_for(key.special_key());
+            if (virtual_key.vk == 0) return false;
             return this->virtual_key(virtual_key.vk, virtual_key.extended, press);
         }
         case Key::Kind::Code: {
+            if (!key.code_of(CodePlatform::Windows)) return false;
             // A virtual-key code recorded on Windows; 0 and 255 are not keys.
             const std::uint32_t vk = key.code_value();
             if (vk == 0 || vk >= 255 || vk == VK_PACKET) return false;

@@ -287,12 +287,12 @@ TEST_F(Win32LoopbackTest, EverySpecialKeyNameComesBackAsItsWrittenName) {
 }
 
 TEST_F(Win32LoopbackTest, BareKeyCodesReplayAndUntypableKeysAreRefused) {
-    tap(Key::code(VK_BROWSER_HOME));
+    tap(Key::code(VK_BROWSER_HOME, CodePlatform::Windows));
     EXPECT_FALSE(synth_->key(Key::character("ab"), true));
     EXPECT_FALSE(synth_->key(Key::character(""), true));
     EXPECT_FALSE(synth_->key(Key::character("\xff"), true));  // not UTF-8
-    EXPECT_FALSE(synth_->key(Key::code(0), true));
-    EXPECT_FALSE(synth_->key(Key::code(4000), true));
+    EXPECT_FALSE(synth_->key(Key::code(0, CodePlatform::Windows), true));
+    EXPECT_FALSE(synth_->key(Key::code(4000, CodePlatform::Windows), true));
     tap(Key::character("z"));  // marks the end: nothing refused arrived in between
     const std::vector<std::string> expected{"press <172>", "release <172>", "press z", "release z"};
     EXPECT_EQ(capture_.wait_for(expected.size()), expected);
