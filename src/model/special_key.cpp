@@ -41,7 +41,7 @@ constexpr std::array kRows{
     Row{SpecialKey::CtrlL, "ctrl_l", "ctrl"},
     Row{SpecialKey::CtrlR, "ctrl_r", ""},
     Row{SpecialKey::AltL, "alt_l", "alt"},
-    Row{SpecialKey::AltR, "alt_r", "alt_gr"},
+    Row{SpecialKey::AltR, "alt_r", ""},
     Row{SpecialKey::Cmd, "cmd", "cmd_l"},
     Row{SpecialKey::CmdR, "cmd_r", ""},
     Row{SpecialKey::CapsLock, "caps_lock", ""},
@@ -56,6 +56,59 @@ constexpr std::array kRows{
     Row{SpecialKey::MediaVolumeUp, "media_volume_up", ""},
     Row{SpecialKey::MediaVolumeDown, "media_volume_down", ""},
     Row{SpecialKey::MediaVolumeMute, "media_volume_mute", ""},
+    // Right Alt on the layouts where it selects the third level; "alt_r" stays plain Right Alt.
+    Row{SpecialKey::AltGr, "alt_gr", ""},
+    // The names of the X dead keysyms; a capital vowel's, which X spells with a capital letter,
+    // in the form X uses for the capital schwa.
+    Row{SpecialKey::DeadGrave, "dead_grave", ""},
+    Row{SpecialKey::DeadAcute, "dead_acute", ""},
+    Row{SpecialKey::DeadCircumflex, "dead_circumflex", ""},
+    Row{SpecialKey::DeadTilde, "dead_tilde", "dead_perispomeni"},
+    Row{SpecialKey::DeadMacron, "dead_macron", ""},
+    Row{SpecialKey::DeadBreve, "dead_breve", ""},
+    Row{SpecialKey::DeadAboveDot, "dead_abovedot", ""},
+    Row{SpecialKey::DeadDiaeresis, "dead_diaeresis", ""},
+    Row{SpecialKey::DeadAboveRing, "dead_abovering", ""},
+    Row{SpecialKey::DeadDoubleAcute, "dead_doubleacute", ""},
+    Row{SpecialKey::DeadCaron, "dead_caron", ""},
+    Row{SpecialKey::DeadCedilla, "dead_cedilla", ""},
+    Row{SpecialKey::DeadOgonek, "dead_ogonek", ""},
+    Row{SpecialKey::DeadIota, "dead_iota", ""},
+    Row{SpecialKey::DeadVoicedSound, "dead_voiced_sound", ""},
+    Row{SpecialKey::DeadSemivoicedSound, "dead_semivoiced_sound", ""},
+    Row{SpecialKey::DeadBelowDot, "dead_belowdot", ""},
+    Row{SpecialKey::DeadHook, "dead_hook", ""},
+    Row{SpecialKey::DeadHorn, "dead_horn", ""},
+    Row{SpecialKey::DeadStroke, "dead_stroke", ""},
+    Row{SpecialKey::DeadAboveComma, "dead_abovecomma", "dead_psili"},
+    Row{SpecialKey::DeadAboveReversedComma, "dead_abovereversedcomma", "dead_dasia"},
+    Row{SpecialKey::DeadDoubleGrave, "dead_doublegrave", ""},
+    Row{SpecialKey::DeadBelowRing, "dead_belowring", ""},
+    Row{SpecialKey::DeadBelowMacron, "dead_belowmacron", ""},
+    Row{SpecialKey::DeadBelowCircumflex, "dead_belowcircumflex", ""},
+    Row{SpecialKey::DeadBelowTilde, "dead_belowtilde", ""},
+    Row{SpecialKey::DeadBelowBreve, "dead_belowbreve", ""},
+    Row{SpecialKey::DeadBelowDiaeresis, "dead_belowdiaeresis", ""},
+    Row{SpecialKey::DeadInvertedBreve, "dead_invertedbreve", ""},
+    Row{SpecialKey::DeadBelowComma, "dead_belowcomma", ""},
+    Row{SpecialKey::DeadCurrency, "dead_currency", ""},
+    Row{SpecialKey::DeadLowLine, "dead_lowline", ""},
+    Row{SpecialKey::DeadAboveVerticalLine, "dead_aboveverticalline", ""},
+    Row{SpecialKey::DeadBelowVerticalLine, "dead_belowverticalline", ""},
+    Row{SpecialKey::DeadLongSolidusOverlay, "dead_longsolidusoverlay", ""},
+    Row{SpecialKey::DeadSmallA, "dead_a", ""},
+    Row{SpecialKey::DeadCapitalA, "dead_capital_a", ""},
+    Row{SpecialKey::DeadSmallE, "dead_e", ""},
+    Row{SpecialKey::DeadCapitalE, "dead_capital_e", ""},
+    Row{SpecialKey::DeadSmallI, "dead_i", ""},
+    Row{SpecialKey::DeadCapitalI, "dead_capital_i", ""},
+    Row{SpecialKey::DeadSmallO, "dead_o", ""},
+    Row{SpecialKey::DeadCapitalO, "dead_capital_o", ""},
+    Row{SpecialKey::DeadSmallU, "dead_u", ""},
+    Row{SpecialKey::DeadCapitalU, "dead_capital_u", ""},
+    Row{SpecialKey::DeadSmallSchwa, "dead_small_schwa", ""},
+    Row{SpecialKey::DeadCapitalSchwa, "dead_capital_schwa", ""},
+    Row{SpecialKey::DeadGreek, "dead_greek", ""},
 };
 // clang-format on
 
@@ -85,6 +138,10 @@ std::optional<SpecialKey> special_key_from_name(std::string_view name) {
     for (const Row& row : kRows)
         if (row.name == name || row.alias == name) return row.key;
     return std::nullopt;
+}
+
+bool is_dead_key(SpecialKey key) {
+    return key >= SpecialKey::DeadGrave;
 }
 
 std::span<const SpecialKey> all_special_keys() {

@@ -19,14 +19,29 @@ enum class SpecialKey : unsigned char {
     CapsLock, NumLock, ScrollLock,
     PrintScreen, Pause, Menu,
     MediaPlayPause, MediaNext, MediaPrevious, MediaVolumeUp, MediaVolumeDown, MediaVolumeMute,
+    AltGr,
+    // Dead keys, last: the accent waits for the next key, which the receiving program combines
+    // with it.
+    DeadGrave, DeadAcute, DeadCircumflex, DeadTilde, DeadMacron, DeadBreve, DeadAboveDot,
+    DeadDiaeresis, DeadAboveRing, DeadDoubleAcute, DeadCaron, DeadCedilla, DeadOgonek, DeadIota,
+    DeadVoicedSound, DeadSemivoicedSound, DeadBelowDot, DeadHook, DeadHorn, DeadStroke,
+    DeadAboveComma, DeadAboveReversedComma, DeadDoubleGrave, DeadBelowRing, DeadBelowMacron,
+    DeadBelowCircumflex, DeadBelowTilde, DeadBelowBreve, DeadBelowDiaeresis, DeadInvertedBreve,
+    DeadBelowComma, DeadCurrency, DeadLowLine, DeadAboveVerticalLine, DeadBelowVerticalLine,
+    DeadLongSolidusOverlay, DeadSmallA, DeadCapitalA, DeadSmallE, DeadCapitalE, DeadSmallI,
+    DeadCapitalI, DeadSmallO, DeadCapitalO, DeadSmallU, DeadCapitalU, DeadSmallSchwa,
+    DeadCapitalSchwa, DeadGreek,
 };
 // clang-format on
 
 // The name written after "Key." in a macro ("esc", "f8", "shift", "page_up", ...).
 std::string_view special_key_name(SpecialKey key);
 
-// Looks a name up, accepting the aliases too ("shift_l", "ctrl", "alt", "alt_gr", "cmd_l").
+// Looks a name up, accepting the aliases too ("shift_l", "ctrl", "alt", "cmd_l").
 std::optional<SpecialKey> special_key_from_name(std::string_view name);
+
+// A key that only marks the next character with an accent.
+bool is_dead_key(SpecialKey key);
 
 // Every key of the table, in declaration order.
 std::span<const SpecialKey> all_special_keys();

@@ -27,7 +27,7 @@ int integer(const MacroEvent& record, const RecordMember& member) {
 bool is_modifier(const Key& key) {
     for (SpecialKey m :
          {SpecialKey::Shift, SpecialKey::ShiftR, SpecialKey::CtrlL, SpecialKey::CtrlR,
-          SpecialKey::AltL, SpecialKey::AltR, SpecialKey::Cmd, SpecialKey::CmdR})
+          SpecialKey::AltL, SpecialKey::AltR, SpecialKey::AltGr, SpecialKey::Cmd, SpecialKey::CmdR})
         if (key.is(m)) return true;
     return false;
 }
@@ -91,10 +91,45 @@ void Dispatcher::press_button(const std::string& name, bool press) {
     if (press) held_buttons_.push_back(held);
 }
 
+bool Dispatcher::hold_back_dead_key(const Key& key, bool press) {
+    std::lock_guard lock(mutex_);
+    if (key.kind() == Key::Kind::Special && is_dead_key(key.special_key())) {
+        if (press) {
+            held_back_ = HeldBack{key, false};
+            return true;
+        }
+        if (held_back_ && held_back_->key == key) {
+            held_back_->released = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Dispatcher::send_held_back(bool before_press) {
+    std::optional<HeldBack> dead;
+    {
+        std::lock_guard lock(mutex_);
+        if (!held_back_ || !before_press) return;
+        dead.swap(held_back_);
+    }
+    if (!synth_.key(dead->key, true)) return;
+    if (dead->released) {
+        synth_.key(dead->key, false);
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    held_keys_.push_back(dead->key);
+}
+
 void Dispatcher::_send_key(std::string_view key_str, bool press) noexcept {
     try {
         auto key = key_from_str(key_str);
         if (!key) return;
+        // A dead key goes out only with the key it accents: one with nothing after it would
+        // leave the receiving program waiting to put its accent on whatever comes next.
+        send_held_back(press);
+        if (hold_back_dead_key(*key, press)) return;
         if (!synth_.key(*key, press)) return;
         std::lock_guard lock(mutex_);
         forget(held_keys_, *key);
@@ -135,6 +170,7 @@ std::pair<std::vector<Key>, std::vector<std::string>> Dispatcher::release_held()
 void Dispatcher::release_all() noexcept {
     release_held();
     std::lock_guard lock(mutex_);
+    held_back_.reset();
     let_go_keys_.clear();
     let_go_buttons_.clear();
 }

@@ -27,6 +27,8 @@ public:
     // error) ends it silently. Unknown types do nothing.
     void _dispatch(const MacroEvent& record) noexcept;
     // "Key." + a special-key name, or a character (any other text); unknown names are skipped.
+    // A dead key waits for the next key press and goes out just before it; one that nothing
+    // follows is never sent.
     void _send_key(std::string_view key_str, bool press = true) noexcept;
 
     // Releases every key and button still held down by this dispatcher, the last pressed
@@ -48,6 +50,10 @@ private:
     void dispatch(const MacroEvent& record);
     void press_button(const std::string& name, bool press);
     void move_pointer(int x, int y);
+    // Keeps a dead key's press (and its release) back; true when it did.
+    bool hold_back_dead_key(const Key& key, bool press);
+    // Sends a dead key kept back, when the key that comes now is a press.
+    void send_held_back(bool before_press);
     // Releases everything held, returning what was.
     std::pair<std::vector<Key>, std::vector<std::string>> release_held() noexcept;
 
@@ -58,6 +64,11 @@ private:
     std::optional<std::pair<int, int>> pointer_;
     std::vector<Key> let_go_keys_;
     std::vector<std::string> let_go_buttons_;
+    struct HeldBack {
+        Key key;
+        bool released = false;
+    };
+    std::optional<HeldBack> held_back_;
 };
 
 }  // namespace vo

@@ -1,5 +1,6 @@
 #include "platform/win32/key_translator.h"
 
+#include "platform/dead_key_marks.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_keys.h"
 
@@ -7,6 +8,9 @@ namespace vo::platform::win32 {
 namespace {
 
 constexpr UINT kKeepKeyboardState = 0x4;  // ToUnicodeEx: leave the dead-key state alone
+// The Control that Windows sends ahead of an AltGr press, and after its release, carries this
+// scan code: it is part of AltGr, not a Control press of the user's.
+constexpr std::uint32_t kAltGrControlScan = 0x21D;
 
 bool is_down_now(int vk) {
     return (GetAsyncKeyState(vk) & 0x8000) != 0;
@@ -37,17 +41,44 @@ void KeyTranslator::seed_from_system() {
     caps_lock_ = (GetKeyState(VK_CAPITAL) & 1) != 0;
 }
 
-std::wstring KeyTranslator::character_of(std::uint32_t vk, std::uint32_t scan, HKL layout,
-                                         bool shift, bool caps_lock, bool alt_gr) {
+namespace {
+
+// ToUnicodeEx with the given modifiers: the count it returns (-1 for a dead key) and the text.
+int to_unicode(std::uint32_t vk, std::uint32_t scan, HKL layout, bool shift, bool caps_lock,
+               bool alt_gr, wchar_t (&buffer)[8]) {
     BYTE state[256] = {};
     if (shift) state[VK_SHIFT] = state[VK_LSHIFT] = 0x80;
     if (caps_lock) state[VK_CAPITAL] = 0x01;
     if (alt_gr) state[VK_CONTROL] = state[VK_LCONTROL] = state[VK_MENU] = state[VK_RMENU] = 0x80;
     if (scan == 0) scan = MapVirtualKeyExW(vk, MAPVK_VK_TO_VSC, layout);
+    return ToUnicodeEx(vk, scan, state, buffer, 8, kKeepKeyboardState, layout);
+}
+
+}  // namespace
+
+std::optional<SpecialKey> KeyTranslator::dead_key_of(std::uint32_t vk, std::uint32_t scan,
+                                                     HKL layout, bool shift, bool caps_lock,
+                                                     bool alt_gr) {
     wchar_t buffer[8] = {};
-    int count = ToUnicodeEx(vk, scan, state, buffer, 8, kKeepKeyboardState, layout);
-    // A dead key gives -1 and its spacing form, which is what it is recorded as.
-    if (count < 0) count = buffer[0] ? 1 : 0;
+    if (to_unicode(vk, scan, layout, shift, caps_lock, alt_gr, buffer) >= 0 || buffer[0] == 0)
+        return std::nullopt;
+    return dead_key_for_mark(static_cast<char32_t>(buffer[0]));
+}
+
+bool KeyTranslator::has_alt_gr(HKL layout) {
+    for (std::uint32_t vk = 0x30; vk <= 0xE2; ++vk) {
+        wchar_t buffer[8] = {};
+        if (to_unicode(vk, 0, layout, false, false, true, buffer) != 0 && buffer[0] >= 0x20)
+            return true;
+    }
+    return false;
+}
+
+std::wstring KeyTranslator::character_of(std::uint32_t vk, std::uint32_t scan, HKL layout,
+                                         bool shift, bool caps_lock, bool alt_gr) {
+    wchar_t buffer[8] = {};
+    const int count = to_unicode(vk, scan, layout, shift, caps_lock, alt_gr, buffer);
+    // A dead key is a key of its own (dead_key_of), not the character it shows.
     if (count <= 0) return {};
     std::wstring text(buffer, static_cast<std::size_t>(count));
     for (wchar_t c : text)
@@ -96,8 +127,18 @@ void KeyTranslator::follow_modifiers(const HookedKey& event, bool repeat) {
     }
 }
 
+bool KeyTranslator::layout_has_alt_gr(HKL layout) {
+    if (layout != alt_gr_layout_) {
+        alt_gr_layout_ = layout;
+        layout_has_alt_gr_ = has_alt_gr(layout);
+    }
+    return layout_has_alt_gr_;
+}
+
 std::optional<Key> KeyTranslator::translate(const HookedKey& hooked, HKL layout) {
     if (hooked.vk == VK_PACKET) return packet(hooked);
+    if ((hooked.vk == VK_LCONTROL || hooked.vk == VK_CONTROL) && hooked.scan == kAltGrControlScan)
+        return std::nullopt;
     HookedKey event = hooked;
     event.vk = sided(hooked);
     const std::uint32_t vk = event.vk;
@@ -120,10 +161,15 @@ std::optional<Key> KeyTranslator::translate(const HookedKey& hooked, HKL layout)
     const bool extended = (event.flags & LLKHF_EXTENDED) != 0;
     std::optional<SpecialKey> special = special_key_for(vk, event.scan, extended);
     std::optional<Key> key;
-    if (special && *special != SpecialKey::Space) {
+    if (special == SpecialKey::AltR && layout_has_alt_gr(layout)) special = SpecialKey::AltGr;
+    const bool shift = shift_l_ || shift_r_;
+    std::optional<SpecialKey> dead;
+    if (!special) dead = dead_key_of(vk, event.scan, layout, shift, caps_lock_, alt_gr_);
+    if (dead) {
+        key = Key::special(*dead);
+    } else if (special && *special != SpecialKey::Space) {
         key = Key::special(*special);
     } else {
-        const bool shift = shift_l_ || shift_r_;
         std::wstring text = character_of(vk, event.scan, layout, shift, caps_lock_, alt_gr_);
         // Right Alt on a layout without AltGr: the plain character, as for Control and Alt.
         if (text.empty() && alt_gr_)
@@ -134,7 +180,7 @@ std::optional<Key> KeyTranslator::translate(const HookedKey& hooked, HKL layout)
         } else if (special) {
             key = Key::special(*special);
         } else {
-            key = Key::code(vk);
+            key = Key::code(vk, CodePlatform::Windows);
         }
     }
     if (!event.up) {

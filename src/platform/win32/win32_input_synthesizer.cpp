@@ -128,10 +128,12 @@ void Win32InputSynthesizer::scroll(int dx, int dy) {
 bool Win32InputSynthesizer::key(const Key& key, bool press) {
     switch (key.kind()) {
         case Key::Kind::Special: {
+            if (is_dead_key(key.special_key())) return dead_key(key.special_key(), press);
             const VirtualKey virtual_key = virtual_key_for(key.special_key());
             return this->virtual_key(virtual_key.vk, virtual_key.extended, press);
         }
         case Key::Kind::Code: {
+            if (!key.code_of(CodePlatform::Windows)) return false;
             // A virtual-key code recorded on Windows; 0 and 255 are not keys.
             const std::uint32_t vk = key.code_value();
             if (vk == 0 || vk >= 255 || vk == VK_PACKET) return false;
@@ -142,6 +144,44 @@ bool Win32InputSynthesizer::key(const Key& key, bool press) {
             return character(key.text(), press);
     }
     return false;
+}
+
+bool Win32InputSynthesizer::dead_key(SpecialKey key, bool press) {
+    const HKL layout = current_layout();
+    if (!press) {
+        auto found = dead_down_.find(key);
+        if (found == dead_down_.end()) return true;  // never went down
+        const WORD vk = found->second;
+        dead_down_.erase(found);
+        std::vector<INPUT> inputs{key_input(vk, false, false, layout)};
+        return send(inputs);
+    }
+    for (bool alt_gr : {false, true}) {
+        for (bool shift : {false, true}) {
+            for (WORD vk = 0x20; vk < 0xFF; ++vk) {
+                if (KeyTranslator::dead_key_of(vk, 0, layout, shift, false, alt_gr) != key)
+                    continue;
+                if (!press_with(vk, shift, alt_gr, layout)) return false;
+                dead_down_[key] = vk;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool Win32InputSynthesizer::press_with(WORD vk, bool shift, bool alt_gr, HKL layout) {
+    // Add only the modifiers that are not already held, and let go of them right after.
+    std::vector<INPUT> inputs;
+    std::vector<WORD> added;
+    if (shift && !is_down_now(VK_SHIFT)) added.push_back(VK_LSHIFT);
+    if (alt_gr && !is_down_now(VK_CONTROL)) added.push_back(VK_LCONTROL);
+    if (alt_gr && !is_down_now(VK_MENU)) added.push_back(VK_RMENU);
+    for (WORD m : added) inputs.push_back(key_input(m, m == VK_RMENU, true, layout));
+    inputs.push_back(key_input(vk, needs_extended_flag(vk), true, layout));
+    for (auto it = added.rbegin(); it != added.rend(); ++it)
+        inputs.push_back(key_input(*it, *it == VK_RMENU, false, layout));
+    return send(inputs);
 }
 
 bool Win32InputSynthesizer::virtual_key(WORD vk, bool extended, bool press) {
@@ -202,21 +242,13 @@ bool Win32InputSynthesizer::character(const std::string& text, bool press) {
         }
     }
 
-    std::vector<INPUT> inputs;
     if (typed.vk == 0) {
+        std::vector<INPUT> inputs;
         for (wchar_t unit : typed.units) inputs.push_back(unicode_input(unit, true));
-    } else {
-        // Add only the modifiers that are not already held, and let go of them right after.
-        std::vector<WORD> added;
-        if (shift && !is_down_now(VK_SHIFT)) added.push_back(VK_LSHIFT);
-        if (alt_gr && !is_down_now(VK_CONTROL)) added.push_back(VK_LCONTROL);
-        if (alt_gr && !is_down_now(VK_MENU)) added.push_back(VK_RMENU);
-        for (WORD vk : added) inputs.push_back(key_input(vk, vk == VK_RMENU, true, layout));
-        inputs.push_back(key_input(typed.vk, needs_extended_flag(typed.vk), true, layout));
-        for (auto it = added.rbegin(); it != added.rend(); ++it)
-            inputs.push_back(key_input(*it, *it == VK_RMENU, false, layout));
+        if (!send(inputs)) return false;
+    } else if (!press_with(typed.vk, shift, alt_gr, layout)) {
+        return false;
     }
-    if (!send(inputs)) return false;
     typed_[text] = typed;
     return true;
 }

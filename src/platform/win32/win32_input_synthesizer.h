@@ -33,10 +33,15 @@ private:
     };
 
     bool character(const std::string& text, bool press);
+    // A dead key, on whichever key of the current layout has it; false when none has.
+    bool dead_key(SpecialKey key, bool press);
+    // Presses `vk` with Shift and AltGr added as asked where they are not held already.
+    bool press_with(WORD vk, bool shift, bool alt_gr, HKL layout);
     bool virtual_key(WORD vk, bool extended, bool press);
     bool send(std::vector<INPUT>& inputs);
 
-    std::map<std::string, Typed> typed_;  // characters pressed and not released yet
+    std::map<std::string, Typed> typed_;    // characters pressed and not released yet
+    std::map<SpecialKey, WORD> dead_down_;  // dead keys pressed and not released yet
     mutable std::mutex sent_mutex_;
     std::optional<std::chrono::steady_clock::time_point> sent_;
 };

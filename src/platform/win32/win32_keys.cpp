@@ -73,6 +73,58 @@ constexpr std::array kRows{
     Row{SpecialKey::MediaVolumeUp, VK_VOLUME_UP, true},
     Row{SpecialKey::MediaVolumeDown, VK_VOLUME_DOWN, true},
     Row{SpecialKey::MediaVolumeMute, VK_VOLUME_MUTE, true},
+    // Right Alt where the layout makes it AltGr; Windows adds the Control that goes with it.
+    Row{SpecialKey::AltGr, VK_RMENU, true},
+    // A dead key is on whichever key the layout puts it: none here.
+    Row{SpecialKey::DeadGrave, 0, false},
+    Row{SpecialKey::DeadAcute, 0, false},
+    Row{SpecialKey::DeadCircumflex, 0, false},
+    Row{SpecialKey::DeadTilde, 0, false},
+    Row{SpecialKey::DeadMacron, 0, false},
+    Row{SpecialKey::DeadBreve, 0, false},
+    Row{SpecialKey::DeadAboveDot, 0, false},
+    Row{SpecialKey::DeadDiaeresis, 0, false},
+    Row{SpecialKey::DeadAboveRing, 0, false},
+    Row{SpecialKey::DeadDoubleAcute, 0, false},
+    Row{SpecialKey::DeadCaron, 0, false},
+    Row{SpecialKey::DeadCedilla, 0, false},
+    Row{SpecialKey::DeadOgonek, 0, false},
+    Row{SpecialKey::DeadIota, 0, false},
+    Row{SpecialKey::DeadVoicedSound, 0, false},
+    Row{SpecialKey::DeadSemivoicedSound, 0, false},
+    Row{SpecialKey::DeadBelowDot, 0, false},
+    Row{SpecialKey::DeadHook, 0, false},
+    Row{SpecialKey::DeadHorn, 0, false},
+    Row{SpecialKey::DeadStroke, 0, false},
+    Row{SpecialKey::DeadAboveComma, 0, false},
+    Row{SpecialKey::DeadAboveReversedComma, 0, false},
+    Row{SpecialKey::DeadDoubleGrave, 0, false},
+    Row{SpecialKey::DeadBelowRing, 0, false},
+    Row{SpecialKey::DeadBelowMacron, 0, false},
+    Row{SpecialKey::DeadBelowCircumflex, 0, false},
+    Row{SpecialKey::DeadBelowTilde, 0, false},
+    Row{SpecialKey::DeadBelowBreve, 0, false},
+    Row{SpecialKey::DeadBelowDiaeresis, 0, false},
+    Row{SpecialKey::DeadInvertedBreve, 0, false},
+    Row{SpecialKey::DeadBelowComma, 0, false},
+    Row{SpecialKey::DeadCurrency, 0, false},
+    Row{SpecialKey::DeadLowLine, 0, false},
+    Row{SpecialKey::DeadAboveVerticalLine, 0, false},
+    Row{SpecialKey::DeadBelowVerticalLine, 0, false},
+    Row{SpecialKey::DeadLongSolidusOverlay, 0, false},
+    Row{SpecialKey::DeadSmallA, 0, false},
+    Row{SpecialKey::DeadCapitalA, 0, false},
+    Row{SpecialKey::DeadSmallE, 0, false},
+    Row{SpecialKey::DeadCapitalE, 0, false},
+    Row{SpecialKey::DeadSmallI, 0, false},
+    Row{SpecialKey::DeadCapitalI, 0, false},
+    Row{SpecialKey::DeadSmallO, 0, false},
+    Row{SpecialKey::DeadCapitalO, 0, false},
+    Row{SpecialKey::DeadSmallU, 0, false},
+    Row{SpecialKey::DeadCapitalU, 0, false},
+    Row{SpecialKey::DeadSmallSchwa, 0, false},
+    Row{SpecialKey::DeadCapitalSchwa, 0, false},
+    Row{SpecialKey::DeadGreek, 0, false},
 };
 
 // The rows are in enum order, so a key's row is found by its value.
@@ -104,7 +156,7 @@ std::optional<SpecialKey> special_key_for(std::uint32_t vk, std::uint32_t scan, 
             break;
     }
     for (const Row& row : kRows)
-        if (row.vk == vk) return row.key;
+        if (row.vk != 0 && row.vk == vk) return row.key;
     return std::nullopt;
 }
 

@@ -14,7 +14,8 @@ struct VirtualKey {
     bool extended = false;
 };
 
-// The key that produces a special key when synthesised.
+// The key that produces a special key when synthesised; vk 0 for a dead key, whose key depends
+// on the layout.
 VirtualKey virtual_key_for(SpecialKey key);
 
 // The special key a hooked key is, if any. The scan code and the extended flag tell left from

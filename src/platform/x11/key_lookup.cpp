@@ -120,7 +120,7 @@ Key KeyLookup::key_for(unsigned keycode, unsigned state) {
     XkbLookupKeySym(connection_.get(), static_cast<KeyCode>(keycode), state & ~ignored_mods_,
                     &consumed, &keysym);
     if (auto key = key_for_keysym(keysym)) return *key;
-    return Key::code(keycode);
+    return Key::code(keycode, CodePlatform::X11);
 }
 
 }  // namespace vo::platform::x11

@@ -60,15 +60,26 @@ void X11InputSynthesizer::read_modifier_keys() {
     shift_keycode_ = XKeysymToKeycode(dpy, XK_Shift_L);
     level3_keycode_ = XKeysymToKeycode(dpy, XK_ISO_Level3_Shift);
     level3_mask_ = 0;
+    shortcut_mask_ = ControlMask;
     read_state_keys();
-    if (level3_keycode_ == 0) return;
     XModifierKeymap* map = XGetModifierMapping(dpy);
     if (map == nullptr) return;
-    for (int mod = 0; mod < 8; ++mod)
-        for (int i = 0; i < map->max_keypermod; ++i)
-            if (map->modifiermap[mod * map->max_keypermod + i] == level3_keycode_)
-                level3_mask_ = 1u << mod;
+    for (int mod = Mod1MapIndex; mod <= Mod5MapIndex; ++mod) {
+        for (int i = 0; i < map->max_keypermod; ++i) {
+            const KeyCode code = map->modifiermap[mod * map->max_keypermod + i];
+            if (code == 0) continue;
+            if (level3_keycode_ != 0 && code == level3_keycode_) level3_mask_ = 1u << mod;
+            for (int level = 0; level < 2; ++level) {
+                const KeySym sym = XkbKeycodeToKeysym(dpy, code, 0, level);
+                if (sym == XK_Alt_L || sym == XK_Alt_R || sym == XK_Meta_L || sym == XK_Meta_R ||
+                    sym == XK_Super_L || sym == XK_Super_R)
+                    shortcut_mask_ |= 1u << mod;
+            }
+        }
+    }
     XFreeModifiermap(map);
+    // A modifier shared with AltGr's level is not a shortcut's.
+    shortcut_mask_ &= ~level3_mask_;
 }
 
 void X11InputSynthesizer::read_state_keys() {
@@ -94,7 +105,9 @@ bool X11InputSynthesizer::changes_state(unsigned keycode) const {
         // A lent keycode gets its actions from the keysym it holds: only function keysyms
         // (modifiers, locks, group switches) are given any.
         const KeysymValue keysym = spares_->lent_keysym(keycode);
-        return keysym >= 0xfd00 && keysym <= 0xffff;
+        const bool dead = (keysym >= XK_dead_grave && keysym <= XK_dead_currency) ||
+                          (keysym >= XK_dead_a && keysym <= XK_dead_longsolidusoverlay);
+        return keysym >= 0xfd00 && keysym <= 0xffff && !dead;
     }
     return keycode >= state_keys_.size() || state_keys_[keycode];
 }
@@ -192,18 +205,45 @@ X11InputSynthesizer::KeyboardState X11InputSynthesizer::current_state() {
     return state_;
 }
 
+unsigned X11InputSynthesizer::own_mods() const {
+    unsigned mods = 0;
+    for (const auto& [key, keycode] : held_) {
+        if (key.is(SpecialKey::Shift) || key.is(SpecialKey::ShiftR)) mods |= ShiftMask;
+        if (key.is(SpecialKey::AltGr)) mods |= level3_mask_;
+    }
+    return mods;
+}
+
+std::vector<unsigned> X11InputSynthesizer::own_keycodes(unsigned mods) const {
+    std::vector<unsigned> codes;
+    for (const auto& [key, keycode] : held_) {
+        const bool shift = key.is(SpecialKey::Shift) || key.is(SpecialKey::ShiftR);
+        if (((mods & ShiftMask) != 0 && shift) ||
+            ((mods & level3_mask_) != 0 && key.is(SpecialKey::AltGr)))
+            codes.push_back(keycode);
+    }
+    return codes;
+}
+
 std::optional<X11InputSynthesizer::Placement> X11InputSynthesizer::place(
-    std::span<const KeysymValue> keysyms, KeyboardState state) {
+    std::span<const KeysymValue> keysyms, KeyboardState state, unsigned changes) {
     Display* dpy = connection_.get();
     const unsigned mods = state.mods;
     const unsigned group = state.group;
-    // Fewest added modifiers first. Caps Lock is part of `mods`, so when it is on, Shift is
+    changes &= ShiftMask | level3_mask_;
+    // A modifier already in force can be taken off only when our own keys alone set it.
+    const unsigned liftable = mods & own_mods();
+    // Fewest changed modifiers first. Caps Lock is part of `mods`, so when it is on, Shift is
     // what turns a letter back to the case asked for.
-    const std::array<unsigned, 4> extras{0, ShiftMask, level3_mask_, ShiftMask | level3_mask_};
-    const std::size_t n_extras = level3_mask_ != 0 ? 4 : 2;
-    for (KeysymValue keysym : keysyms) {
-        for (std::size_t e = 0; e < n_extras; ++e) {
-            const unsigned want = mods | extras[e];
+    std::vector<unsigned> flips{0};
+    for (unsigned flip : {unsigned{ShiftMask}, level3_mask_, ShiftMask | level3_mask_}) {
+        if (flip == 0 || (flip & ~changes) != 0) continue;
+        if ((flip & mods & ~liftable) != 0) continue;
+        flips.push_back(flip);
+    }
+    for (unsigned flip : flips) {
+        const unsigned want = mods ^ flip;
+        for (KeysymValue keysym : keysyms) {
             for (int code = min_keycode_; code <= max_keycode_; ++code) {
                 const auto kc = static_cast<unsigned>(code);
                 if (spares_->owns(kc)) continue;
@@ -212,44 +252,81 @@ std::optional<X11InputSynthesizer::Placement> X11InputSynthesizer::place(
                 if (!XkbLookupKeySym(dpy, static_cast<KeyCode>(kc), XkbBuildCoreState(want, group),
                                      &consumed, &got))
                     continue;
-                if (got == keysym) return Placement{kc, want & ~mods};
+                if (got == keysym) return Placement{kc, flip & ~mods, flip & mods};
             }
         }
     }
     return std::nullopt;
 }
 
-bool X11InputSynthesizer::press(const Key& key, std::span<const KeysymValue> keysyms,
-                                std::unique_lock<std::mutex>& lock) {
-    const KeyboardState state = current_state();
-    unsigned keycode = 0;
-    unsigned extra = 0;
-    if (auto placement = place(keysyms, state)) {
-        keycode = placement->keycode;
-        extra = placement->extra_mods;
-    } else {
-        const KeysymValue keysym = keysyms.front();
-        keycode = spares_->acquire(keysym, lock);
-        if (keycode == 0) return false;
-        // A lent keycode holds a letter as lower and upper case: pick the case with Shift,
-        // as Caps Lock leaves it.
-        KeySym lower = NoSymbol, upper = NoSymbol;
-        XConvertCase(keysym, &lower, &upper);
-        const bool shifted = (state.mods & ShiftMask) != 0;
-        const bool upper_now = shifted != ((state.mods & LockMask) != 0);
-        if (lower != upper && (keysym == upper) != upper_now && !shifted) extra = ShiftMask;
-    }
+void X11InputSynthesizer::press_on(const Key& key, unsigned keycode, unsigned extra,
+                                   unsigned lifted) {
+    const std::vector<unsigned> lift = own_keycodes(lifted);
     const bool shift = (extra & ShiftMask) != 0 && shift_keycode_ != 0;
     const bool level3 = level3_mask_ != 0 && (extra & level3_mask_) != 0;
+    for (unsigned code : lift) fake_key(code, false);
     if (shift) fake_key(shift_keycode_, true);
     if (level3) fake_key(level3_keycode_, true);
     fake_key(keycode, true);
     if (level3) fake_key(level3_keycode_, false);
     if (shift) fake_key(shift_keycode_, false);
+    for (unsigned code : lift) fake_key(code, true);
     send();
     if (spares_->owns(keycode)) spares_->used(keycode, true);
     std::erase_if(held_, [&key](const auto& h) { return h.first == key; });
     held_.emplace_back(key, keycode);
+}
+
+bool X11InputSynthesizer::press(const Key& key, std::span<const KeysymValue> keysyms,
+                                std::unique_lock<std::mutex>& lock) {
+    const KeyboardState state = current_state();
+    // A held Shift stays on a named key (Shift+Home); a dead key is an accent, like a character.
+    const bool dead = key.kind() == Key::Kind::Special && is_dead_key(key.special_key());
+    const unsigned changes =
+        dead ? ShiftMask | level3_mask_ : (ShiftMask | level3_mask_) & ~state.mods;
+    if (auto placement = place(keysyms, state, changes)) {
+        press_on(key, placement->keycode, placement->extra_mods, placement->lifted_mods);
+        return true;
+    }
+    const unsigned keycode = spares_->acquire(keysyms.front(), lock);
+    if (keycode == 0) return false;
+    press_on(key, keycode, 0, 0);
+    return true;
+}
+
+bool X11InputSynthesizer::press_character(const Key& key, KeysymValue keysym,
+                                          std::unique_lock<std::mutex>& lock) {
+    const KeyboardState state = current_state();
+    KeySym lower = NoSymbol, upper = NoSymbol;
+    XConvertCase(keysym, &lower, &upper);
+    const bool letter = lower != upper;
+    // Under Control, Alt or Super (without Shift) a letter is a shortcut: its key as it is,
+    // whatever case Caps Lock gives it, and never with an added Shift (Ctrl+C, not Ctrl+Shift+C).
+    const bool shortcut =
+        letter && (state.mods & shortcut_mask_) != 0 && (state.mods & ShiftMask) == 0;
+    const std::array<KeysymValue, 2> both{lower, upper};
+    const std::array<KeysymValue, 1> one{keysym};
+    const std::span<const KeysymValue> keysyms =
+        shortcut ? std::span<const KeysymValue>(both) : std::span<const KeysymValue>(one);
+    const unsigned changes = shortcut ? level3_mask_ : ShiftMask | level3_mask_;
+    if (auto placement = place(keysyms, state, changes)) {
+        press_on(key, placement->keycode, placement->extra_mods, placement->lifted_mods);
+        return true;
+    }
+    const unsigned keycode = spares_->acquire(keysym, lock);
+    if (keycode == 0) return false;
+    // A lent keycode holds a letter as lower and upper case, which Shift and Caps Lock pick
+    // between as on any letter key.
+    unsigned extra = 0, lifted = 0;
+    const bool shifted = (state.mods & ShiftMask) != 0;
+    const bool upper_now = shifted != ((state.mods & LockMask) != 0);
+    if (letter && !shortcut && (keysym == upper) != upper_now) {
+        if (!shifted)
+            extra = ShiftMask;
+        else if ((own_mods() & ShiftMask) != 0)
+            lifted = ShiftMask;
+    }
+    press_on(key, keycode, extra, lifted);
     return true;
 }
 
@@ -262,7 +339,7 @@ bool X11InputSynthesizer::release(const Key& key, std::span<const KeysymValue> k
         held_.erase(it);
     } else {
         const KeyboardState state = current_state();
-        auto placement = place(keysyms, state);
+        auto placement = place(keysyms, state, ShiftMask | level3_mask_);
         if (!placement) return true;  // on no keycode, so it cannot be down
         keycode = placement->keycode;
     }
@@ -277,6 +354,8 @@ bool X11InputSynthesizer::key(const Key& key, bool press_it) {
     if (connection_.lost()) return false;
     switch (key.kind()) {
         case Key::Kind::Code: {
+            // Another platform's code names some other key here.
+            if (!key.code_of(CodePlatform::X11)) return false;
             const auto code = key.code_value();
             if (code < static_cast<unsigned>(min_keycode_) ||
                 code > static_cast<unsigned>(max_keycode_))
@@ -296,7 +375,7 @@ bool X11InputSynthesizer::key(const Key& key, bool press_it) {
             const KeysymValue keysym = xkb_utf32_to_keysym(static_cast<std::uint32_t>(*cp));
             if (keysym == 0) return false;
             const std::array<KeysymValue, 1> keysyms{keysym};
-            return press_it ? press(key, keysyms, lock) : release(key, keysyms);
+            return press_it ? press_character(key, keysym, lock) : release(key, keysyms);
         }
     }
     return false;

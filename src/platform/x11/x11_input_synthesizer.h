@@ -34,10 +34,12 @@ public:
     std::optional<std::chrono::steady_clock::time_point> last_sent() const override;
 
 private:
-    // A keycode that yields the keysym, and the modifiers to add around it.
+    // A keycode that yields the keysym, the modifiers to add around it and those of our own
+    // held keys to lift around it.
     struct Placement {
         unsigned keycode = 0;
         unsigned extra_mods = 0;
+        unsigned lifted_mods = 0;
     };
 
     struct KeyboardState {
@@ -53,9 +55,18 @@ private:
     void read_state_keys();
     bool changes_state(unsigned keycode) const;
     void fake_key(unsigned keycode, bool down);
-    std::optional<Placement> place(std::span<const KeysymValue> keysyms, KeyboardState state);
+    // `changes`: the modifiers (Shift, AltGr's level) that may be added, or lifted when only
+    // keys held by this synthesiser set them.
+    std::optional<Placement> place(std::span<const KeysymValue> keysyms, KeyboardState state,
+                                   unsigned changes);
+    // Shift and AltGr's level as far as they come from keys this synthesiser holds.
+    unsigned own_mods() const;
+    std::vector<unsigned> own_keycodes(unsigned mods) const;
     bool press(const Key& key, std::span<const KeysymValue> keysyms,
                std::unique_lock<std::mutex>& lock);
+    bool press_character(const Key& key, KeysymValue keysym, std::unique_lock<std::mutex>& lock);
+    // Presses `keycode` with `extra` added and `lifted` taken off around it.
+    void press_on(const Key& key, unsigned keycode, unsigned extra, unsigned lifted);
     bool release(const Key& key, std::span<const KeysymValue> keysyms);
     void click(unsigned button);
     // Hands the requests made so far to the server, noting when.
@@ -68,6 +79,8 @@ private:
     unsigned shift_keycode_ = 0;
     unsigned level3_keycode_ = 0;
     unsigned level3_mask_ = 0;
+    // Control, Alt and Super: a letter typed under them is a shortcut, its case no matter.
+    unsigned shortcut_mask_ = 0;
     int xkb_base_ = -1;
     // Keycodes whose press or release may change the modifier or group state.
     std::bitset<256> state_keys_;

@@ -107,17 +107,7 @@ ROWS = [
 ]
 
 # The rows the program types wrong today (see the module's comment).
-KNOWN_FAULT = {
-    "br -> us",
-    "pt -> us",
-    "br -> pt",
-    "us(intl) -> br",
-    "de -> us",
-    "br,us group 0 -> 1",
-    "br caps off -> on",
-    "br caps on -> off",
-    "us right alt -> br",
-}
+KNOWN_FAULT = set()
 
 WITNESS_GEOMETRY = "520x380+1000+360"
 HOT_KEYS = {"F8", "F9", "F10", "Escape"}

@@ -11,6 +11,7 @@
 
 #include "platform/input_listener.h"
 #include "platform/input_synthesizer.h"
+#include "platform/win32/key_translator.h"
 #include "platform/win32/win32_input_listener.h"
 #include "platform/win32/windows_api.h"
 #include "sent_moments.h"
@@ -272,29 +273,37 @@ TEST_F(Win32LoopbackTest, EverySpecialKeyNameComesBackAsItsWrittenName) {
         expected.push_back("press " + text);
         expected.push_back("release " + text);
     };
+    // AltGr comes back as Right Alt where the layout has none (the test's US layout).
+    const bool alt_gr = win32::KeyTranslator::has_alt_gr(GetKeyboardLayout(0));
     for (SpecialKey key : all_special_keys()) {
+        // The US layout has no dead keys to press.
+        if (is_dead_key(key)) continue;
+        if (key == SpecialKey::AltGr) {
+            add("alt_gr", alt_gr ? "alt_gr" : "alt_r");
+            continue;
+        }
         add(special_key_name(key), special_key_name(key));
         // Locks twice, to leave them as they were.
         if (key == SpecialKey::CapsLock || key == SpecialKey::NumLock ||
             key == SpecialKey::ScrollLock)
             add(special_key_name(key), special_key_name(key));
     }
-    for (auto [alias, written] :
-         {std::pair{"shift_l", "shift"}, std::pair{"ctrl", "ctrl_l"}, std::pair{"alt", "alt_l"},
-          std::pair{"alt_gr", "alt_r"}, std::pair{"cmd_l", "cmd"}})
+    for (auto [alias, written] : {std::pair{"shift_l", "shift"}, std::pair{"ctrl", "ctrl_l"},
+                                  std::pair{"alt", "alt_l"}, std::pair{"cmd_l", "cmd"}})
         add(alias, written);
     EXPECT_EQ(capture_.wait_for(expected.size()), expected);
 }
 
 TEST_F(Win32LoopbackTest, BareKeyCodesReplayAndUntypableKeysAreRefused) {
-    tap(Key::code(VK_BROWSER_HOME));
+    tap(Key::code(VK_BROWSER_HOME, CodePlatform::Windows));
     EXPECT_FALSE(synth_->key(Key::character("ab"), true));
     EXPECT_FALSE(synth_->key(Key::character(""), true));
     EXPECT_FALSE(synth_->key(Key::character("\xff"), true));  // not UTF-8
-    EXPECT_FALSE(synth_->key(Key::code(0), true));
-    EXPECT_FALSE(synth_->key(Key::code(4000), true));
+    EXPECT_FALSE(synth_->key(Key::code(0, CodePlatform::Windows), true));
+    EXPECT_FALSE(synth_->key(Key::code(4000, CodePlatform::Windows), true));
     tap(Key::character("z"));  // marks the end: nothing refused arrived in between
-    const std::vector<std::string> expected{"press <172>", "release <172>", "press z", "release z"};
+    const std::vector<std::string> expected{"press <win:172>", "release <win:172>", "press z",
+                                            "release z"};
     EXPECT_EQ(capture_.wait_for(expected.size()), expected);
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(capture_.lines(), expected);

@@ -48,6 +48,13 @@ INSTANTIATE_TEST_SUITE_P(
     Sequences, KeyTranslatorTest,
     ::testing::Values(
         Case{"plain_letter", {{'A', kDown}, {'A', kUp}}, {"a", "a"}},
+        // The Control Windows sends with AltGr carries scan code 0x21D; a user's has 0x1D.
+        Case{"control_sent_with_altgr_is_not_a_key",
+             {{VK_LCONTROL, kDown, 0x21D},
+              {VK_LCONTROL, kUp, 0x21D},
+              {VK_LCONTROL, kDown, 0x1D},
+              {VK_LCONTROL, kUp, 0x1D}},
+             {"-", "-", "Key.ctrl_l", "Key.ctrl_l"}},
         Case{"shift_gives_capital_and_release_keeps_press_text",
              {{VK_LSHIFT, kDown}, {'A', kDown}, {VK_LSHIFT, kUp}, {'A', kUp}},
              {"Key.shift", "A", "Key.shift", "A"}},
@@ -109,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"space_is_its_character", {{VK_SPACE, kDown}, {VK_SPACE, kUp}}, {" ", " "}},
         Case{"key_without_character_or_name_is_its_code",
              {{VK_BROWSER_HOME, kDown}, {VK_BROWSER_HOME, kUp}},
-             {"<172>", "<172>"}},
+             {"<win:172>", "<win:172>"}},
         Case{"unicode_packets",
              {{VK_PACKET, kDown, 0xE7},
               {VK_PACKET, kUp, 0xE7},
@@ -125,11 +132,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Win32KeyTable, EverySpecialKeyMapsToAKeyThatMapsBack) {
     for (SpecialKey key : all_special_keys()) {
         const VirtualKey virtual_key = virtual_key_for(key);
+        // A dead key is wherever the layout puts it.
+        if (is_dead_key(key)) {
+            EXPECT_EQ(virtual_key.vk, 0) << special_key_name(key);
+            continue;
+        }
         ASSERT_NE(virtual_key.vk, 0) << special_key_name(key);
         const std::uint32_t scan = MapVirtualKeyW(virtual_key.vk, MAPVK_VK_TO_VSC);
-        EXPECT_EQ(special_key_for(virtual_key.vk, scan, virtual_key.extended), key)
+        // AltGr is Right Alt; the translator tells them apart by the layout.
+        const SpecialKey back = key == SpecialKey::AltGr ? SpecialKey::AltR : key;
+        EXPECT_EQ(special_key_for(virtual_key.vk, scan, virtual_key.extended), back)
             << special_key_name(key);
     }
+    EXPECT_EQ(special_key_for(0, 0, false), std::nullopt);
 }
 
 TEST(Win32KeyTable, EditingBlockAndRightModifiersAreExtended) {

@@ -226,9 +226,11 @@ TEST_F(LoopbackTest, CapsLockChangedBetweenCharactersIsFollowed) {
         add(plain_a);
         // The same key sent as a bare keycode.
         const unsigned caps_code = screen.caps_lock_keycode();
-        for (bool down : {true, false}) ASSERT_TRUE(synth->key(Key::code(caps_code), down));
+        for (bool down : {true, false})
+            ASSERT_TRUE(synth->key(Key::code(caps_code, CodePlatform::X11), down));
         type("a");
-        for (bool down : {true, false}) ASSERT_TRUE(synth->key(Key::code(caps_code), down));
+        for (bool down : {true, false})
+            ASSERT_TRUE(synth->key(Key::code(caps_code, CodePlatform::X11), down));
         type("a");
         add(caps_key);
         add(shifted_a);
@@ -251,8 +253,8 @@ TEST_F(LoopbackTest, CapsLockChangedBetweenCharactersIsFollowed) {
 
 TEST_F(LoopbackTest, KeyCodesAndAutoRepeat) {
     // A bare keycode: one with a character reports it, one without reports the code.
-    ASSERT_TRUE(synth->key(Key::code(38), true));
-    ASSERT_TRUE(synth->key(Key::code(38), false));
+    ASSERT_TRUE(synth->key(Key::code(38, CodePlatform::X11), true));
+    ASSERT_TRUE(synth->key(Key::code(38, CodePlatform::X11), false));
     const auto keymap = screen.keymap();
     const std::size_t per = keymap.size() / 248;
     unsigned empty = 0;
@@ -262,14 +264,14 @@ TEST_F(LoopbackTest, KeyCodesAndAutoRepeat) {
         if (!any) empty = code;
     }
     ASSERT_NE(empty, 0u);
-    ASSERT_TRUE(synth->key(Key::code(empty), true));
-    ASSERT_TRUE(synth->key(Key::code(empty), false));
+    ASSERT_TRUE(synth->key(Key::code(empty, CodePlatform::X11), true));
+    ASSERT_TRUE(synth->key(Key::code(empty, CodePlatform::X11), false));
     // Held past the auto-repeat delay, the server repeats the press; one press is reported.
     screen.presses_delivered(39);
     synth->key(Key::character("s"), true);
     std::this_thread::sleep_for(900ms);
     synth->key(Key::character("s"), false);
-    const std::string code_text = "<" + std::to_string(empty) + ">";
+    const std::string code_text = "<x11:" + std::to_string(empty) + ">";
     expect_log({"press a", "release a", "press " + code_text, "release " + code_text, "press s",
                 "release s"});
     EXPECT_GT(screen.presses_delivered(39), 1) << "the server did not auto-repeat";
@@ -283,8 +285,9 @@ TEST_F(LoopbackTest, UnknownButtonsAndKeysAreHandledAsSpecified) {
     EXPECT_FALSE(synth->key(Key::character(""), true));
     EXPECT_FALSE(synth->key(Key::character("\xff"), true));
     EXPECT_FALSE(synth->key(Key::character("\xc3"), true));
-    EXPECT_FALSE(synth->key(Key::code(3), true));
-    EXPECT_FALSE(synth->key(Key::code(100000), true));
+    EXPECT_FALSE(synth->key(Key::code(3, CodePlatform::X11), true));
+    EXPECT_FALSE(synth->key(Key::code(38, CodePlatform::Windows), true));  // another platform's
+    EXPECT_FALSE(synth->key(Key::code(100000, CodePlatform::X11), true));
     EXPECT_FALSE(key_from_str("Key.nonsense").has_value());
     type("z");  // nothing typed before this
     expect_log({"move" + at(50, 60), "click left down" + at(50, 60), "click left up" + at(50, 60),
@@ -336,9 +339,9 @@ TEST_F(LoopbackTest, AltGrLevelOfALayoutThatHasOne) {
         type(c);
         const bool shift = c == "Ç", altgr = c == "°" || c == "²";
         if (shift) expected.push_back("press Key.shift");
-        if (altgr) expected.push_back("press Key.alt_r");
+        if (altgr) expected.push_back("press Key.alt_gr");
         expected.push_back("press " + c);
-        if (altgr) expected.push_back("release Key.alt_r");
+        if (altgr) expected.push_back("release Key.alt_gr");
         if (shift) expected.push_back("release Key.shift");
         expected.push_back("release " + c);
     }

@@ -30,7 +30,7 @@ TEST(Hotkeys, SetAndWords) {
         {Key::character("a"), false, std::nullopt, std::nullopt},
         // Text that merely looks like a hot-key name is a character, not the key.
         {Key::character("Key.f8"), false, std::nullopt, std::nullopt},
-        {Key::code(67), false, std::nullopt, std::nullopt},
+        {Key::code(67, CodePlatform::X11), false, std::nullopt, std::nullopt},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(_key_to_str(row.key));

@@ -92,7 +92,7 @@ TEST_F(RecorderTest, RecordsEachKindWithRoundedTimesInMemberOrder) {
     mouse().emit_move(50, 60, at(1.5));
     keyboard().emit_key_press(Key::character("ç"), at(2.25));
     keyboard().emit_key_release(Key::special(SpecialKey::Shift), at(2.5));
-    keyboard().emit_key_press(Key::code(135), at(3.0));
+    keyboard().emit_key_press(Key::code(135, CodePlatform::X11), at(3.0));
     // Stamped just before the start: counts as at the start, not a negative time.
     mouse().emit_click(1, 2, "x1", true, recorder.start_time() - 5ms);
     EXPECT_EQ(recorder.stop(), 8u);
@@ -105,7 +105,7 @@ TEST_F(RecorderTest, RecordsEachKindWithRoundedTimesInMemberOrder) {
             R"({"type":"mouse_move","time":1.5,"x":50,"y":60})",
             R"({"type":"key_press","time":2.25,"key":"ç"})",
             R"({"type":"key_release","time":2.5,"key":"Key.shift"})",
-            R"({"type":"key_press","time":3.0,"key":"<135>"})",
+            R"({"type":"key_press","time":3.0,"key":"<x11:135>"})",
             R"({"type":"mouse_click","time":0.0,"x":1,"y":2,"button":"x1","pressed":true})",
         }));
 }

@@ -70,8 +70,15 @@ TEST(Dispatcher, EachRecordKindBecomesItsSynthesiserCalls) {
          MacroEvent::key(EventType::KeyRelease, 0, "Key.shift_r"),
          {"key Key.shift_r up"}},
         {"alias of a special key",
+         MacroEvent::key(EventType::KeyPress, 0, "Key.alt"),
+         {"key Key.alt_l down"}},
+        {"AltGr is a key of its own",
          MacroEvent::key(EventType::KeyPress, 0, "Key.alt_gr"),
+         {"key Key.alt_gr down"}},
+        {"an older file's Right Alt",
+         MacroEvent::key(EventType::KeyPress, 0, "Key.alt_r"),
          {"key Key.alt_r down"}},
+        {"malformed key code", MacroEvent::key(EventType::KeyPress, 0, "<x11:zz>"), {}},
         {"unknown special key", MacroEvent::key(EventType::KeyPress, 0, "Key.hyper_9"), {}},
         {"key code of another platform", MacroEvent::key(EventType::KeyPress, 0, "<65>"), {}},
         {"key record without key", raw(R"({"type":"key_press","time":0})"), {}},
@@ -84,6 +91,56 @@ TEST(Dispatcher, EachRecordKindBecomesItsSynthesiserCalls) {
         Dispatcher dispatcher(synth);
         dispatcher._dispatch(row.record);
         EXPECT_EQ(synth.texts(), row.calls);
+    }
+}
+
+struct DeadKeyRow {
+    const char* name;
+    std::vector<std::pair<const char*, bool>> keys;  // key text, press
+    Texts calls;                                     // after release_all
+};
+
+// A dead key goes out with the key it accents; with nothing to accent it is never sent, so the
+// receiving program is not left waiting to put an accent on the user's next key.
+TEST(Dispatcher, DeadKeysGoOutOnlyWithTheKeyTheyAccent) {
+    const DeadKeyRow rows[] = {
+        {"dead key and letter",
+         {{"Key.dead_acute", true}, {"Key.dead_acute", false}, {"e", true}, {"e", false}},
+         {"key Key.dead_acute down", "key Key.dead_acute up", "key e down", "key e up"}},
+        {"Shift for the capital, pressed after the dead key",
+         {{"Key.dead_tilde", true},
+          {"Key.dead_tilde", false},
+          {"Key.shift", true},
+          {"A", true},
+          {"A", false},
+          {"Key.shift", false}},
+         {"key Key.dead_tilde down", "key Key.dead_tilde up", "key Key.shift down", "key A down",
+          "key A up", "key Key.shift up"}},
+        {"dead key twice: the accent on its own",
+         {{"Key.dead_acute", true},
+          {"Key.dead_acute", false},
+          {"Key.dead_acute", true},
+          {"Key.dead_acute", false},
+          {" ", true}},
+         {"key Key.dead_acute down", "key Key.dead_acute up", "key Key.dead_acute down",
+          "key Key.dead_acute up", "key   down", "key   up"}},
+        {"dead key still down when the letter comes",
+         {{"Key.dead_grave", true}, {"a", true}, {"Key.dead_grave", false}, {"a", false}},
+         {"key Key.dead_grave down", "key a down", "key Key.dead_grave up", "key a up"}},
+        {"nothing after the dead key", {{"Key.dead_acute", true}, {"Key.dead_acute", false}}, {}},
+        {"the macro ends with the dead key down", {{"Key.dead_cedilla", true}}, {}},
+        {"a release of another key does not send it",
+         {{"Key.shift", true}, {"Key.dead_circumflex", true}, {"Key.shift", false}},
+         {"key Key.shift down", "key Key.shift up"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        testing::FakeSynthesizer synth;
+        Dispatcher dispatcher(synth);
+        for (const auto& [text, press] : row.keys) dispatcher._send_key(text, press);
+        dispatcher.release_all();
+        EXPECT_EQ(synth.texts(), row.calls);
+        EXPECT_FALSE(dispatcher.holds_anything());
     }
 }
 
