@@ -63,13 +63,52 @@ CommandLine invalid(QString error) {
     return line;
 }
 
+// The options Qt's application object takes for itself (-platform, -style, ...): they are
+// passed on to it and mean nothing here.
+QStringList without_qt_options(const QStringList& arguments) {
+    static const QStringList with_value{
+        QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
+        QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
+        QStringLiteral("qwindowtitle"),    QStringLiteral("session"),
+        QStringLiteral("style"),           QStringLiteral("stylesheet"),
+        QStringLiteral("display"),         QStringLiteral("geometry"),
+        QStringLiteral("title"),           QStringLiteral("name"),
+        QStringLiteral("visual"),          QStringLiteral("qmljsdebugger")};
+    static const QStringList flags{QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                   QStringLiteral("nograb"),  QStringLiteral("dograb"),
+                                   QStringLiteral("sync"),    QStringLiteral("testability")};
+    QStringList out;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QStringLiteral("--")) {
+            out += arguments.mid(i);
+            break;
+        }
+        // Qt reads "-platform" and "--platform" alike.
+        QString name = argument.startsWith(QStringLiteral("--")) ? argument.mid(2)
+                       : argument.startsWith(QLatin1Char('-'))   ? argument.mid(1)
+                                                                 : QString();
+        const qsizetype equals = name.indexOf(QLatin1Char('='));
+        if (equals >= 0) name.truncate(equals);
+        if (flags.contains(name)) continue;
+        if (with_value.contains(name)) {
+            if (equals < 0) ++i;  // its value follows
+            continue;
+        }
+        out.push_back(argument);
+    }
+    return out;
+}
+
 std::filesystem::path absolute(const QDir& folder, const QString& file) {
     return std::filesystem::path(QDir::cleanPath(folder.absoluteFilePath(file)).toStdU16String());
 }
 
 }  // namespace
 
-CommandLine CommandLine::parse(const QStringList& arguments, const QDir& folder) {
+CommandLine CommandLine::parse(const QStringList& given, const QDir& folder) {
+    const QStringList arguments = without_qt_options(given);
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, {});

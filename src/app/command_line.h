@@ -31,7 +31,8 @@ struct CommandLine {
     PlaybackRequest request;
     QString error;
 
-    // `arguments` without the program's own name; relative paths are taken from `folder`.
+    // `arguments` without the program's own name; relative paths are taken from `folder`. Qt's
+    // own options (-platform, -style, ...) are left to Qt.
     static CommandLine parse(const QStringList& arguments, const QDir& folder);
     static QString help_text();
     static QString version_text();

@@ -72,6 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Without options, the options' defaults: not the options card's values.
         Row{"--play m.json", Action::Play},
         Row{"--play m.json --loops 3 --speed 2.5 --pause 0", Action::Play, 3, false, 2.5, 0.0},
+        // Qt's own options are Qt's.
+        Row{"-platform windows:fontengine=freetype --style=fusion -reverse m.json", Action::Open},
+        Row{"--platform offscreen", Action::Start},
         Row{"--play=m.json --forever --speed 0.1", Action::Play, 1, true, 0.1},
         Row{"--play m.json --loops 9999 --speed 10 --pause 60", Action::Play, 9999, false, 10.0,
             60.0},
