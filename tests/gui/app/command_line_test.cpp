@@ -29,7 +29,7 @@ struct Row {
 CommandLine parse(const char* arguments) {
     return CommandLine::parse(
         QString::fromUtf8(arguments).split(QLatin1Char(' '), Qt::SkipEmptyParts),
-        QDir(QStringLiteral("/pasta/de/início")));
+        QDir(QDir::rootPath() + QStringLiteral("pasta/de/início")));
 }
 
 void PrintTo(const Row& row, std::ostream* out) {
@@ -106,10 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
             "--play foi dado mais de uma vez"}),
     row_name);
 
+std::filesystem::path under_root(const QString& path) {
+    return std::filesystem::path((QDir::rootPath() + path).toStdU16String());
+}
+
+// On Windows a path from the root takes the folder's drive.
 TEST(CommandLine, AFileIsTakenFromTheFolderTheProgramWasStartedIn) {
     EXPECT_EQ(parse("--play sub/../ação.json").file,
-              std::filesystem::path(u"/pasta/de/início/ação.json"));
-    EXPECT_EQ(parse("/outra/m.json").file, std::filesystem::path(u"/outra/m.json"));
+              under_root(QStringLiteral("pasta/de/início/ação.json")));
+    EXPECT_EQ(parse("/outra/m.json").file, under_root(QStringLiteral("outra/m.json")));
 }
 
 TEST(CommandLine, TheHelpNamesEveryOptionWithTheTablesBounds) {
