@@ -89,25 +89,29 @@ void DocumentCommands::load_macro() {
     read_file(to_path(*chosen));
 }
 
-void DocumentCommands::open_file(const std::filesystem::path& path) {
+void DocumentCommands::open_file(const std::filesystem::path& path, OpenDone done) {
     const QString before = QStringLiteral("abrir um macro");
-    if (refuse_while_busy(before)) return;
-    if (!confirm_discard(QStringLiteral("Abrir")) || refuse_while_busy(before)) return;
-    read_file(path);
+    if (refuse_while_busy(before) || !confirm_discard(QStringLiteral("Abrir")) ||
+        refuse_while_busy(before)) {
+        if (done) done(Opened::Declined, {});
+        return;
+    }
+    read_file(path, std::move(done));
 }
 
-void DocumentCommands::read_file(const std::filesystem::path& path) {
+void DocumentCommands::read_file(const std::filesystem::path& path, OpenDone done) {
     auto loaded = std::make_shared<EventList>();
     opening_ = true;
     job_.start(
         QStringLiteral("Abrindo %1…").arg(file_name(path)),
         [path, loaded](FileProgress& progress) { *loaded = read_macro_file(path, &progress); },
-        [this, path, loaded](std::exception_ptr error) {
+        [this, path, loaded, done = std::move(done)](std::exception_ptr error) {
             opening_ = false;
             auto after = std::exchange(after_open_, nullptr);
             if (error) {
-                host_.prompts().error(host_.host_window(), QStringLiteral("Erro ao abrir"),
-                                      error_text(error));
+                const QString text = error_text(error);
+                host_.prompts().error(host_.host_window(), QStringLiteral("Erro ao abrir"), text);
+                if (done) done(Opened::Failed, text);
                 return;
             }
             const auto count = loaded->size();
@@ -117,6 +121,7 @@ void DocumentCommands::read_file(const std::filesystem::path& path) {
                 QStringLiteral("Carregado: %1  (%2 eventos)").arg(file_name(path)).arg(count),
                 ACCENT);
             if (after) after();
+            if (done) done(Opened::Yes, {});
         });
 }
 

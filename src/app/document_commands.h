@@ -21,9 +21,14 @@ public:
     void new_macro();
     // Asks for a file, then opens it.
     void load_macro();
+    // How an open_file() ended: the file is in, it could not be read (its error box has been
+    // shown), or nothing was read (refused while busy, or the discard question was declined).
+    enum class Opened { Yes, Failed, Declined };
+    using OpenDone = std::function<void(Opened, const QString& error)>;
+
     // Opens this file as "Abrir…" does once it has one: the discard question, the error box
-    // and the status line (a dropped file).
-    void open_file(const std::filesystem::path& path);
+    // and the status line (a dropped file, the command line). done, if given, hears the end.
+    void open_file(const std::filesystem::path& path, OpenDone done = {});
     void save_macro();
     void save_macro_as();
     void _write_file(const std::filesystem::path& path);
@@ -40,7 +45,7 @@ private:
     // player go on with the timeline they have, so the document must stay) or a file is busy.
     bool refuse_while_busy(const QString& before);
     bool confirm_discard(const QString& title);
-    void read_file(const std::filesystem::path& path);
+    void read_file(const std::filesystem::path& path, OpenDone done = {});
     // Where the next file dialog starts: the folder of the last file opened or saved, at first
     // the user's Documents (the working folder is wherever a shortcut said, maybe the program's
     // own folder, where a user cannot write).

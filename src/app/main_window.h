@@ -85,7 +85,9 @@ public:
     void save_macro_as() { files_.save_macro_as(); }
     void _write_file(const std::filesystem::path& path) { files_._write_file(path); }
     // A file dropped on the window, or given otherwise: opened as "Abrir…" opens it.
-    void open_file(const std::filesystem::path& path) { files_.open_file(path); }
+    void open_file(const std::filesystem::path& path, DocumentCommands::OpenDone done = {}) {
+        files_.open_file(path, std::move(done));
+    }
     // A file is being read or written.
     bool file_busy() const override { return files_.running(); }
 
@@ -144,6 +146,7 @@ public:
     void play_macro() { run_->play_macro(); }
     void stop_playback() { run_->stop_playback(); }
     void toggle_pause() { run_->toggle_pause(); }
+    RunControl& run_control() { return *run_; }
 
     // State. The recording and playback flags live in the recorder and the player.
     std::function<void()> on_ready;

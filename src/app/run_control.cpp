@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <exception>
 #include <thread>
+#include <utility>
 
 #include "app/document_commands.h"
 #include "app/floating_bar_control.h"
@@ -145,14 +146,29 @@ void RunControl::play_macro() {
     if (document_.timeline().size() == 0) return;
     const auto request = read_playback_request(options_);
     if (!request) return;  // an unreadable speed or pause drops the request without a word
+    start_playback(*request);
+}
+
+RunControl::PlayStart RunControl::play_with(const PlaybackRequest& request,
+                                            std::function<void(Player::End)> on_end) {
+    if (is_recording() || is_playing() || host_.file_busy()) return PlayStart::Busy;
+    if (document_.timeline().size() == 0) return PlayStart::Empty;
+    on_end_ = std::move(on_end);
+    const PlayStart start = start_playback(request);
+    if (start != PlayStart::Started) on_end_ = nullptr;
+    return start;
+}
+
+RunControl::PlayStart RunControl::start_playback(const PlaybackRequest& request) {
     if (!player_) {
         host_.prompts().error(host_.host_window(), QStringLiteral("Erro ao reproduzir"),
                               synth_error_);
-        return;
+        return PlayStart::NoInput;
     }
-    if (!player_->start(*request)) return;
+    if (!player_->start(request)) return PlayStart::Busy;
     host_.minimize();
     bar_._show_floating(QStringLiteral("play"));
+    return PlayStart::Started;
 }
 
 void RunControl::stop_playback() {
@@ -237,14 +253,20 @@ void RunControl::on_playback_finished() {
     if (ContentArea* content = host_.content_area())
         content->options_panel()->set_progress(0.0, QStringLiteral("—"));
     host_.show_status(QStringLiteral("Reprodução finalizada."), TXT_MUTED);
+    // Last: whoever asked may close the program.
+    const auto tell = [this] {
+        if (auto on_end = std::exchange(on_end_, nullptr); on_end && player_)
+            on_end(player_->last_end());
+    };
     // A new recording or playback may have begun since, with its own bar and a minimised window
     // that it must keep.
-    if (is_recording() || is_playing()) return;
+    if (is_recording() || is_playing()) return tell();
     bar_._hide_floating();
     host_.restore();
     QTimer::singleShot(100, host_.host_window(), [this] {
         if (!is_recording() && !is_playing()) host_.restore();
     });
+    tell();
 }
 
 }  // namespace vo

@@ -56,6 +56,14 @@ public:
     void _start_recording();
     void _stop_recording();
     void play_macro();
+    // How play_with() went.
+    enum class PlayStart { Started, Empty, Busy, NoInput };
+    // Plays the document with these options, not the options card's, as F9 would otherwise;
+    // on_end hears how the replay ended, on the UI thread. Nothing starts (and on_end is not
+    // called) while a recording, a replay or a file job runs, or when there is nothing to play.
+    PlayStart play_with(const PlaybackRequest& request, std::function<void(Player::End)> on_end);
+    // Why input cannot be synthesised; empty when it can.
+    const QString& input_error() const { return synth_error_; }
     void stop_playback();
     void toggle_pause();
     // A stop from a button: the player hears it at once, the rest waits for the pump.
@@ -84,6 +92,7 @@ private:
     void on_playback_finished();
     // "{pass}/{passes}"; empty without a player.
     QString pass_count() const;
+    PlayStart start_playback(const PlaybackRequest& request);
 
     RunHost& host_;
     MacroDocument& document_;
@@ -98,6 +107,8 @@ private:
     // Outlives the player, whose thread reports to it.
     PlaybackReports reports_;
     std::unique_ptr<Player> player_;
+    // Told how the replay play_with() started ends.
+    std::function<void(Player::End)> on_end_;
 };
 
 }  // namespace vo

@@ -2,6 +2,9 @@
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
@@ -15,9 +18,15 @@ namespace vo {
 namespace {
 
 constexpr char kRaise[] = "raise\n";
+constexpr char kRun[] = "run ";
 constexpr char kDone[] = "ok\n";
-// A request is one short line; anything longer is not ours.
-constexpr qint64 kMaxRequest = 256;
+// A request is one line: "raise", or "run " and the arguments as JSON. Anything longer than any
+// command line is not ours.
+constexpr qint64 kMaxRequest = 1 << 17;
+
+QByteArray json_line(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}
 
 }  // namespace
 
@@ -43,6 +52,28 @@ SingleInstance::Env SingleInstance::for_profile(const std::filesystem::path& hom
 }
 
 SingleInstance::Start SingleInstance::claim() {
+    return claim_with(kRaise);
+}
+
+SingleInstance::Start SingleInstance::claim(const QStringList& arguments, const QString& folder) {
+    return claim_with(
+        kRun + json_line({{QStringLiteral("folder"), folder},
+                          {QStringLiteral("arguments"), QJsonArray::fromStringList(arguments)}}));
+}
+
+std::optional<SingleInstance::Result> SingleInstance::wait_for_result() {
+    if (!peer_) return std::nullopt;
+    // No limit: the answer comes when the replay ends.
+    while (!peer_->canReadLine() && peer_->state() == QLocalSocket::ConnectedState)
+        peer_->waitForReadyRead(1000);
+    if (!peer_->canReadLine()) return std::nullopt;
+    const QJsonObject answer = QJsonDocument::fromJson(peer_->readLine(kMaxRequest)).object();
+    if (!answer.value(QStringLiteral("status")).isDouble()) return std::nullopt;
+    return Result{answer.value(QStringLiteral("status")).toInt(),
+                  answer.value(QStringLiteral("message")).toString()};
+}
+
+SingleInstance::Start SingleInstance::claim_with(const QByteArray& request) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + env_.answer_timeout;
     const auto remaining_ms = [deadline] {
@@ -55,19 +86,21 @@ SingleInstance::Start SingleInstance::claim() {
             listen();
             return Start::First;
         }
-        QLocalSocket socket;
+        peer_ = std::make_unique<QLocalSocket>();
+        QLocalSocket& socket = *peer_;
         socket.connectToServer(env_.server_name);
         if (socket.waitForConnected(remaining_ms())) {
             qint64 pid = 0;
             QString host, app;
             if (lock_.getLockInfo(&pid, &host, &app)) grant_foreground(pid);
-            socket.write(kRaise);
+            socket.write(request);
             socket.waitForBytesWritten(remaining_ms());
             while (!socket.canReadLine() && remaining_ms() > 0 &&
                    socket.waitForReadyRead(remaining_ms())) {
             }
             if (socket.canReadLine() && socket.readLine() == kDone) return Start::HandedOver;
         }
+        peer_.reset();
         if (Clock::now() >= deadline) return Start::Unanswered;
         // The running copy is not listening yet, or has just ended: look again in a moment.
         QThread::msleep(50);
@@ -112,14 +145,41 @@ void SingleInstance::serve_pending() {
                 if (socket->bytesAvailable() > kMaxRequest) socket->abort();
                 return;
             }
-            if (socket->readLine(kMaxRequest) != kRaise) {
+            // One request per connection.
+            disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+            const QByteArray line = socket->readLine(kMaxRequest);
+            if (line == kRaise) {
+                emit forward_requested();
+                socket->write(kDone);
+                socket->flush();
+                socket->disconnectFromServer();
+                return;
+            }
+            const QJsonObject run = line.startsWith(kRun)
+                                        ? QJsonDocument::fromJson(line.mid(4)).object()
+                                        : QJsonObject();
+            if (!run.value(QStringLiteral("arguments")).isArray()) {
                 socket->abort();
                 return;
             }
-            emit forward_requested();
             socket->write(kDone);
             socket->flush();
-            socket->disconnectFromServer();
+            const Reply reply = [peer = QPointer<QLocalSocket>(socket)](const Result& result) {
+                if (!peer) return;  // the other start has gone
+                peer->write(json_line({{QStringLiteral("status"), result.status},
+                                       {QStringLiteral("message"), result.message}}));
+                peer->flush();
+                peer->disconnectFromServer();
+            };
+            if (!handler_) {
+                emit forward_requested();
+                reply({});
+                return;
+            }
+            QStringList arguments;
+            for (const QJsonValue& value : run.value(QStringLiteral("arguments")).toArray())
+                arguments.push_back(value.toString());
+            handler_(arguments, run.value(QStringLiteral("folder")).toString(), reply);
         });
     }
 }

@@ -172,6 +172,7 @@ void StartupWindow::_finish_reveal() {
         hide();
     } catch (...) {
     }
+    emit revealed();
 }
 
 void StartupWindow::closeEvent(QCloseEvent* event) {

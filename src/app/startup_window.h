@@ -49,6 +49,10 @@ public:
     static constexpr double kMinPopupSeconds = 3.0;
     static constexpr const char* kHiddenGeometry = "1x1-3000-3000";
 
+signals:
+    // The main window has been revealed: it takes commands from now on.
+    void revealed();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

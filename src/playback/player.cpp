@@ -110,13 +110,16 @@ std::string Player::loops_total() const {
 }
 
 void Player::_run_playback(std::int64_t loops, bool infinite, double speed, double pause) {
+    End end = End::Finished;
     try {
         clock_.begin_playback();
         run_passes(loops, infinite, speed, pause);
     } catch (...) {
         // A failed pass ends the playback through the final steps, without a message.
+        end = End::Failed;
     }
-    finish();
+    if (end == End::Finished && stop_flag_.load()) end = End::Stopped;
+    finish(end);
 }
 
 void Player::run_passes(std::int64_t loops, bool infinite, double speed, double pause) {
@@ -208,7 +211,7 @@ bool Player::hold_while_paused() {
     return true;
 }
 
-void Player::finish() noexcept {
+void Player::finish(End end) noexcept {
     dispatcher_.release_all();
     try {
         clock_.end_playback();
@@ -217,6 +220,7 @@ void Player::finish() noexcept {
     stop_flag_.store(false);
     pause_flag_.store(false);
     _playback_loop_count.store(0);
+    last_end_.store(end);
     is_playing_.store(false);
     try {
         observer_.on_finished();

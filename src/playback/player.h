@@ -22,6 +22,14 @@ namespace vo {
 // button it left held down is released.
 class Player {
 public:
+    // How the last playback ended.
+    enum class End {
+        Finished,        // every pass ran to its end
+        Stopped,         // a stop was requested
+        StoppedAtGuard,  // a stop was requested while a replay guard held the replay paused
+        Failed,          // a pass could not go on (a record without a time, input refused)
+    };
+
     Player(Timeline& timeline, platform::InputSynthesizer& synth, PlaybackObserver& observer,
            PlaybackClock& clock);
     Player(const Player&) = delete;
@@ -47,6 +55,8 @@ public:
     std::int64_t loop_count() const { return _playback_loop_count.load(); }
     // "∞" or the number of passes of the current (or last) playback.
     std::string loops_total() const;
+    // How the last playback ended; Finished before any. Set before on_finished() is reported.
+    End last_end() const { return last_end_.load(); }
 
     // The body of the playback thread.
     void _run_playback(std::int64_t loops, bool infinite, double speed, double pause);
@@ -59,7 +69,7 @@ private:
     // Holds while paused, with the keys and buttons the replay holds let go of meanwhile.
     // True when it held.
     bool hold_while_paused();
-    void finish() noexcept;
+    void finish(End end) noexcept;
     static void reap(std::thread& thread);
 
     Timeline& timeline_;
@@ -71,6 +81,7 @@ private:
     std::atomic<bool> stop_flag_{false};
     std::atomic<bool> pause_flag_{false};
     std::atomic<std::int64_t> _playback_loop_count{0};
+    std::atomic<End> last_end_{End::Finished};
 
     mutable std::mutex mutex_;
     std::string _playback_loops_total;

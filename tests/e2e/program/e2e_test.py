@@ -158,7 +158,7 @@ def macro_stream(events):
 class App:
     """The program under test, started with a fresh or a given HOME."""
 
-    def __init__(self, workdir, home):
+    def __init__(self, workdir, home, args=()):
         self.workdir = workdir
         self.home = home
         self.stdout_path = os.path.join(workdir, f"app-{time.monotonic_ns()}.out")
@@ -171,7 +171,7 @@ class App:
                    LC_ALL="C.UTF-8", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
         self.started = time.monotonic()
         with open(self.stdout_path, "w") as out, open(self.stderr_path, "w") as err:
-            self.proc = subprocess.Popen([ARGS.app], cwd=workdir, env=env, stdout=out, stderr=err,
+            self.proc = subprocess.Popen([ARGS.app, *args], cwd=workdir, env=env, stdout=out, stderr=err,
                                          stdin=subprocess.DEVNULL)
         RUNNING.append(self)
         self.main_id = None
@@ -260,6 +260,10 @@ class App:
 
     def stdout(self):
         with open(self.stdout_path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def stderr(self):
+        with open(self.stderr_path, encoding="utf-8", errors="replace") as f:
             return f.read()
 
     def stderr_tail(self):
@@ -1209,6 +1213,137 @@ def case_second_copy(work):
     check(not failures, "; ".join(failures))
 
 
+def case_command_line(work):
+    """The command line's exit statuses, as a table: --play of a short macro ends with 0 after
+    the replay (minimised, with the floating bar, its options not stored), Esc during --forever
+    with 1, a missing or malformed file with 2 (message on stderr and in a box), bad arguments
+    with 4, --help and --version with 0; a second start with --play makes the idle running copy
+    play and ends with the replay's status; while the running copy records it is refused (5)."""
+    home = os.path.join(work, "home")
+    os.mkdir(home)
+    probe = Probe(work, "probe-cli")
+    letters = "abcdefgh"
+    macro = os.path.join(work, "letras.json")
+    write_macro(macro, typing_macro(probe, letters, step=0.3))
+    forever = os.path.join(work, "sem-fim.json")
+    write_macro(forever, typing_macro(probe, "xyz", step=0.3))
+    malformed = os.path.join(work, "quebrado.json")
+    with open(malformed, "w", encoding="utf-8") as f:
+        f.write('{"app": "Vantorix Ostrelo Pro", "events": [')
+    missing = os.path.join(work, "não-existe.json")
+
+    def letters_typed(since):
+        return chars_of(probe)[since:]
+
+    def run_quick(args, status, out_has="", err_has=""):
+        app = App(work, home, args)
+        rc = app.wait_exit(10)
+        out, err = app.stdout(), app.stderr()
+        check(rc == status, f"exit {rc}, expected {status}; stderr {err!r}")
+        check(out_has in out, f"stdout lacks {out_has!r}: {out!r}")
+        check(err_has in err, f"stderr lacks {err_has!r}: {err!r}")
+
+    def play_short():
+        before = len(chars_of(probe))
+        app = App(work, home, ["--play", macro, "--loops", "2", "--speed", "2", "--pause", "0.2"])
+        app.wait_minimised(timeout=30)
+        wait_until(app.floating_bar, 5, "the floating bar during the replay")
+        rc = app.wait_exit(30)
+        check(rc == 0, f"exit {rc}{app.stderr_tail()}")
+        got = letters_typed(before)
+        check(got == letters * 2, f"the replay typed {got!r}, not {letters * 2!r}")
+        # The replay's options were its own: the close wrote the settings as they were.
+        _, settings = read_json(app.settings_path)
+        check({k: settings[k] for k in ("speed", "loop_delay", "loops")}
+              == {"speed": 1.0, "loop_delay": 0.5, "loops": 1},
+              f"the command line's options reached the settings: {settings}")
+
+    def esc_during_forever():
+        before = len(chars_of(probe))
+        app = App(work, home, ["--play", forever, "--forever", "--pause", "0"])
+        wait_until(lambda: len(letters_typed(before)) >= 4, 30, "the endless replay to type")
+        xdo("key", "Escape")
+        rc = app.wait_exit(15)
+        check(rc == 1, f"exit {rc}{app.stderr_tail()}")
+        check_no_held_input("after Esc stopped the endless replay")
+
+    def unreadable(path):
+        def row():
+            app = App(work, home, ["--play", path])
+            app.wait_revealed()
+            app.answer_box("Erro ao abrir", "Return")
+            rc = app.wait_exit(15)
+            err = app.stderr()
+            check(rc == 2, f"exit {rc}: {err!r}")
+            check(f"vantorix-ostrelo: não foi possível ler {path}: " in err, f"stderr {err!r}")
+        return row
+
+    def second_start_plays():
+        first = App(work, home)
+        first.wait_revealed()
+        try:
+            before = len(chars_of(probe))
+            second = App(work, home, ["--play", os.path.basename(macro)])  # relative to its folder
+            rc = second.wait_exit(30)
+            check(rc == 0, f"the second start ended with {rc}{second.stderr_tail()}")
+            got = letters_typed(before)
+            check(got == letters, f"the running copy typed {got!r}, not {letters!r}")
+            check(not windows_of(second), "the second start showed a window")
+            first.wait_restored(timeout=15)
+        finally:
+            first.request_close()
+            first.wait_exit()
+
+    def refused_while_recording():
+        first = App(work, home)
+        first.wait_revealed()
+        try:
+            xdo("key", "F8")
+            first.wait_minimised()
+            second = App(work, home, ["--play", macro])
+            rc = second.wait_exit(15)
+            err = second.stderr()
+            check(rc == 5, f"the second start ended with {rc}: {err!r}")
+            check("gravando, reproduzindo" in err, f"stderr {err!r}")
+            check(first.floating_bar() is not None, "the recording's bar went away")
+            xdo("key", "Escape")
+            first.wait_restored()
+        finally:
+            first.kill()
+
+    rows = [
+        ("--help", lambda: run_quick(["--help"], 0, out_has="--play ARQUIVO")),
+        ("--version", lambda: run_quick(["--version"], 0, out_has="Vantorix Ostrelo Pro 3.0\n")),
+        ("bad argument", lambda: run_quick(["--play", macro, "--speed", "20"], 4,
+                                           err_has="valor inválido para --speed: \"20\"")),
+        ("unknown option", lambda: run_quick(["--tocar", macro], 4,
+                                             err_has="opção desconhecida: --tocar")),
+        ("--play to its end", play_short),
+        ("Esc during --forever", esc_during_forever),
+        ("missing file", unreadable(missing)),
+        ("malformed file", unreadable(malformed)),
+        ("second start, first idle", second_start_plays),
+        ("second start, first recording", refused_while_recording),
+    ]
+    failures = []
+    for name, row in rows:
+        try:
+            row()
+            print(f"ok   {name}")
+        except Failure as e:
+            print(f"FAIL {name}: {e}")
+            failures.append(f"{name}: {e}")
+            for other in [o for o in RUNNING if isinstance(o, App)]:
+                other.kill()
+            release_everything()
+    check(not failures, "; ".join(failures))
+
+
+def windows_of(app):
+    return [w for w in probe_query("windows", app.proc.pid)
+            if w["map_state"] == "viewable" and visible(w)] if app.alive() else []
+
+
 CASES = {
     "startup": case_startup,
     "record_save_replay": case_record_save_replay,
@@ -1220,6 +1355,7 @@ CASES = {
     "flood_record": case_flood_record,
     "undo_delete_save": case_undo_delete_save,
     "second_copy": case_second_copy,
+    "command_line": case_command_line,
 }
 
 

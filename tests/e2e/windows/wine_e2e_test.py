@@ -16,12 +16,14 @@ Case "flood": endless zero-gap replays of each kind of input, stopped by Esc and
 
 Case "save_dialog": "Salvar como…" through the native dialog, by navigation, with an accented name.
 Case "second_copy": a second start hands over to the running copy and ends.
+Case "command_line": --help, --version, bad arguments, --play and its exit statuses, a second
+start's --play.
 
 Case "installer": the NSIS installer, silent install and uninstall (see case_installer); the
 "installer_*" cases: with the program running, a file left in use, the finish page, the
 interactive Retry/Cancel box. Case "manifest": the program's application manifest.
 
-Usage: wine_e2e_test.py --app PROGRAM.exe --probe win_probe.exe program|flood|second_copy
+Usage: wine_e2e_test.py --app PROGRAM.exe --probe win_probe.exe program|flood|second_copy|...
        wine_e2e_test.py --setup SETUP.exe installer|installer_running|...
        wine_e2e_test.py --app PROGRAM.exe manifest
 """
@@ -118,14 +120,15 @@ class Probe:
 
 
 class App:
-    def __init__(self, workdir, program=None):
+    def __init__(self, workdir, program=None, args=()):
         self.out_path = os.path.join(workdir, "app.out")
         env = {k: v for k, v in wine_env().items() if not k.startswith("QT_")}
         # Wine's own font engine mis-measures colour emoji; FreeType draws them. Wine passes no
         # QT_ variable to Windows programs: the plug-in and its options go on the command line.
         platform = ("-platform", "windows:fontengine=freetype")
         with open(self.out_path, "w") as out:
-            self.proc = subprocess.Popen(wine(program or ARGS.app, *platform), cwd=workdir, env=env,
+            self.proc = subprocess.Popen(wine(program or ARGS.app, *platform, *args), cwd=workdir,
+                                         env=env,
                                          stdout=out, stderr=subprocess.STDOUT,
                                          stdin=subprocess.DEVNULL)
         RUNNING.append(self.proc)
@@ -517,6 +520,131 @@ def case_second_copy(work):
         settings = json.load(f)
     check(settings.get("loops") == 3 and settings.get("speed") == 1.97,
           f"settings after the close: {settings}")
+
+
+def write_typing_macro(path, probe, letters, step=0.3):
+    """A click into the probe (which gives it the focus), then the letters typed."""
+    cx, cy = probe.point(0.5, 0.5)
+    events = [{"type": "mouse_click", "time": 0.1, "x": cx, "y": cy, "button": "left",
+               "pressed": True},
+              {"type": "mouse_click", "time": 0.15, "x": cx, "y": cy, "button": "left",
+               "pressed": False}]
+    for i, c in enumerate(letters):
+        t = 0.4 + i * step
+        events += [{"type": "key_press", "time": round(t, 4), "key": c},
+                   {"type": "key_release", "time": round(t + 0.05, 4), "key": c}]
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump({"app": "Vantorix Ostrelo Pro", "version": "3.0", "events": events}, f,
+                  indent=2, ensure_ascii=False)
+
+
+def case_command_line(work):
+    """The Windows program's command line, as a table: --help and --version print and end with
+    0, bad arguments with 4; --play of a short macro replays it into the probe and ends with 0,
+    Esc during --forever with 1, a missing file with 2 (message and box); a second start with
+    --play makes the idle running copy play and ends with 0; while it records, with 5."""
+    if os.path.exists(settings_file()):
+        os.remove(settings_file())
+    probe = Probe(work)
+    letters = "abcdef"
+    write_typing_macro(os.path.join(work, "letras.json"), probe, letters)
+    write_typing_macro(os.path.join(work, "sem-fim.json"), probe, "xyz")
+    missing = "Z:" + os.path.join(work, "nao-existe.json").replace("/", "\\")
+
+    def chars(since):
+        return "".join(e["ch"] for e in probe.chars(since))
+
+    def ended(app, timeout):
+        wait_until(lambda: not app.alive(), timeout, "the program to end")
+        return app.proc.returncode
+
+    def quick(args, status, has):
+        def row():
+            app = App(work, args=args)
+            rc = ended(app, 60)
+            out = app.output()
+            check(rc == status, f"exit {rc}, expected {status}: {out!r}")
+            check(has in out, f"the output lacks {has!r}: {out!r}")
+        return row
+
+    def play_to_end():
+        start = probe.mark()
+        app = App(work, args=["--play", "letras.json", "--loops", "2", "--speed", "2"])
+        wait_until(app.minimised, 60, "the main window to be minimised by --play")
+        rc = ended(app, 60)
+        check(rc == 0, f"exit {rc}: {app.output()!r}")
+        check(chars(start) == letters * 2, f"the replay typed {chars(start)!r}")
+        with open(settings_file(), encoding="utf-8") as f:
+            settings = json.load(f)
+        check(settings.get("loops") == 1 and settings.get("speed") == 1.0,
+              f"the command line's options reached the settings: {settings}")
+
+    def esc_during_forever():
+        start = probe.mark()
+        app = App(work, args=["--play", "sem-fim.json", "--forever", "--pause", "0"])
+        wait_until(lambda: len(chars(start)) >= 4, 60, "the endless replay to type")
+        xdo("key", "Escape")
+        rc = ended(app, 30)
+        check(rc == 1, f"exit {rc}: {app.output()!r}")
+        check_no_held("after Esc stopped the endless replay")
+
+    def missing_file():
+        app = App(work, args=["--play", missing])
+        box = app.dialog("Erro ao abrir")
+        xdo("windowactivate", "--sync", box)
+        xdo("key", "Return")
+        rc = ended(app, 30)
+        out = app.output()
+        check(rc == 2, f"exit {rc}: {out!r}")
+        check("não foi possível ler" in out and "nao-existe.json" in out, f"output {out!r}")
+
+    def second_start(recording):
+        def row():
+            first = App(work)
+            wait_until(first.shown, 60, "the main window to be revealed")
+            try:
+                if recording:
+                    focus_probe(probe)
+                    xdo("key", "F8")
+                    wait_until(first.minimised, 10, "the recording to minimise the window")
+                start = probe.mark()
+                second_dir = os.path.join(work, "second")
+                os.makedirs(second_dir, exist_ok=True)
+                second = App(second_dir, args=["--play", "..\\letras.json"])
+                rc = ended(second, 60)
+                if recording:
+                    check(rc == 5, f"the second start ended with {rc}: {second.output()!r}")
+                    check("gravando, reproduzindo" in second.output(), second.output())
+                    xdo("key", "Escape")
+                    wait_until(first.shown, 15, "the recording to end")
+                else:
+                    check(rc == 0, f"the second start ended with {rc}: {second.output()!r}")
+                    check(chars(start) == letters, f"the running copy typed {chars(start)!r}")
+                    wait_until(first.shown, 15, "the running copy to come back after its replay")
+            finally:
+                if first.alive():
+                    first.proc.kill()
+                    first.proc.wait()
+        return row
+
+    rows = [("--help", quick(["--help"], 0, "--play ARQUIVO")),
+            ("--version", quick(["--version"], 0, "Vantorix Ostrelo Pro 3.0")),
+            ("bad argument", quick(["--play", "letras.json", "--loops", "0"], 4,
+                                   "valor inválido para --loops")),
+            ("--play to its end", play_to_end),
+            ("Esc during --forever", esc_during_forever),
+            ("missing file", missing_file),
+            ("second start, first idle", second_start(False)),
+            ("second start, first recording", second_start(True))]
+    failures = []
+    for name, row in rows:
+        try:
+            row()
+            print(f"ok   {name}")
+        except Failure as e:
+            print(f"FAIL {name}: {e}")
+            failures.append(f"{name}: {e}")
+    check(not failures, "; ".join(failures))
 
 
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\VantorixOstreloPro"
@@ -1033,7 +1161,7 @@ CASES = {"program": case_program, "flood": case_flood, "save_dialog": case_save_
          "second_copy": case_second_copy, "installer": case_installer,
          "installer_running": case_installer_running, "installer_in_use": case_installer_in_use,
          "installer_finish": case_installer_finish, "installer_box": case_installer_box,
-         "manifest": case_manifest, "shots": case_shots}
+         "manifest": case_manifest, "shots": case_shots, "command_line": case_command_line}
 
 
 def main():

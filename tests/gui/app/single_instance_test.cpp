@@ -10,8 +10,10 @@
 #include <QWidget>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 
 #include "app/app_settings.h"
 #include "app/floating_bar_control.h"
@@ -68,6 +70,71 @@ TEST(SingleInstance, ASecondStartAsksTheFirstToComeForwardAndEnds) {
         EXPECT_EQ(forward.count(), n);
     }
     EXPECT_TRUE(first.owns_profile());
+}
+
+struct HandedResult {
+    Start start;
+    std::optional<SingleInstance::Result> result;
+};
+
+// Another start that hands over its command line and waits for the running copy's result.
+HandedResult hand_over(const SingleInstance::Env& env, const QStringList& arguments,
+                       const std::function<void()>& meanwhile = {}) {
+    auto result = std::async(std::launch::async, [env, arguments] {
+        SingleInstance other(env);
+        const Start start = other.claim(arguments, QStringLiteral("/onde/começou"));
+        return HandedResult{start,
+                            start == Start::HandedOver ? other.wait_for_result() : std::nullopt};
+    });
+    while (result.wait_for(10ms) != std::future_status::ready) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (meanwhile) meanwhile();
+    }
+    return result.get();
+}
+
+// The start waits as long as the running copy takes (a replay), and ends with its answer.
+TEST(SingleInstance, ASecondStartHandsItsCommandLineOverAndWaitsForTheResult) {
+    QTemporaryDir dir;
+    SingleInstance first(profile_env(dir));
+    ASSERT_EQ(first.claim(), Start::First);
+    QStringList received;
+    QString folder;
+    SingleInstance::Reply pending;
+    first.set_command_handler(
+        [&](const QStringList& arguments, const QString& from, SingleInstance::Reply reply) {
+            received = arguments;
+            folder = from;
+            pending = std::move(reply);
+        });
+    const QStringList arguments{QStringLiteral("--play"), QStringLiteral("ação \"1\".json"),
+                                QStringLiteral("--loops"), QStringLiteral("2")};
+    const auto answered_at = Clock::now() + 300ms;
+    const HandedResult handed = hand_over(profile_env(dir), arguments, [&] {
+        if (pending && Clock::now() >= answered_at)
+            std::exchange(pending, nullptr)({1, QStringLiteral("parado\nno meio")});
+    });
+    EXPECT_EQ(handed.start, Start::HandedOver);
+    EXPECT_EQ(received, arguments);
+    EXPECT_EQ(folder, QStringLiteral("/onde/começou"));
+    ASSERT_TRUE(handed.result);
+    EXPECT_EQ(handed.result->status, 1);
+    EXPECT_EQ(handed.result->message, QStringLiteral("parado\nno meio"));
+}
+
+TEST(SingleInstance, ACopyThatEndsBeforeItsAnswerLeavesTheStartWithoutOne) {
+    QTemporaryDir dir;
+    auto first = std::make_unique<SingleInstance>(profile_env(dir));
+    ASSERT_EQ(first->claim(), Start::First);
+    bool asked = false;
+    first->set_command_handler(
+        [&](const QStringList&, const QString&, SingleInstance::Reply) { asked = true; });
+    const HandedResult handed =
+        hand_over(profile_env(dir), {QStringLiteral("--play"), "m.json"}, [&] {
+            if (asked && first) first.reset();
+        });
+    EXPECT_EQ(handed.start, Start::HandedOver);
+    EXPECT_FALSE(handed.result);
 }
 
 TEST(SingleInstance, TheLockAndTheSocketAreTheProfilesOwn) {

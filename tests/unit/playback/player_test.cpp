@@ -261,6 +261,7 @@ TEST_F(PlayerTest, StopWhilePausedEndsWithinOneStep) {
     EXPECT_FALSE(player.is_paused());
     EXPECT_FALSE(player.stop_requested());
     EXPECT_FALSE(player.stop());  // idle now
+    EXPECT_EQ(player.last_end(), Player::End::Stopped);
 }
 
 // A pause in the middle of a Ctrl and button hold must hand the user back an unmodified
@@ -399,10 +400,12 @@ TEST_F(PlayerTest, AFailingPassEndsThroughTheFinalSteps) {
     EXPECT_EQ(synth.texts(), (Texts{"key Key.shift down", "key Key.shift up"}));
     EXPECT_EQ(observer.texts().back(), "finished count 0");
     EXPECT_FALSE(player.is_paused());
+    EXPECT_EQ(player.last_end(), Player::End::Failed);
     // And the player can play again.
     timeline.adopt({MacroEvent::move(0.1, 4, 4)});
     play(1, false, 1.0, 0.0);
     EXPECT_EQ(move_xs(), std::vector<int>{4});
+    EXPECT_EQ(player.last_end(), Player::End::Finished);
 }
 
 TEST_F(PlayerTest, AnEmptyTimelinePlaysNothingAndEndlessEmptyPassesDoNotSpin) {
