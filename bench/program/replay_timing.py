@@ -210,4 +210,7 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    # The program's buttons are found by name, through a private accessibility bus.
+    with e2e.AccessibilityBus():
+        status = main()
+    sys.exit(status)

@@ -127,6 +127,12 @@ class AccessibilityBus:
                                "/org/a11y/bus", "org.a11y.Bus.GetAddress",
                                check_rc=False).strip(), 10, "the accessibility bus")
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
     def stop(self):
         self.launcher.terminate()
         try:
