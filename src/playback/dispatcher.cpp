@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "model/mouse_button.h"
+#include "model/utf8.h"
+#include "platform/dead_key_composition.h"
+#include "platform/dead_key_marks.h"
 
 namespace vo {
 
@@ -113,13 +116,53 @@ void Dispatcher::send_held_back(bool before_press) {
         if (!held_back_ || !before_press) return;
         dead.swap(held_back_);
     }
-    if (!synth_.key(dead->key, true)) return;
+    if (!synth_.key(dead->key, true)) {
+        std::lock_guard lock(mutex_);
+        composing_ = dead->key.special_key();
+        return;
+    }
     if (dead->released) {
         synth_.key(dead->key, false);
         return;
     }
     std::lock_guard lock(mutex_);
     held_keys_.push_back(dead->key);
+}
+
+void Dispatcher::type_accent(SpecialKey dead_key) {
+    const auto marks = platform::marks_of(dead_key);
+    if (!marks) return;
+    const Key accent = Key::character(utf8_of(marks->spacing));
+    if (synth_.key(accent, true)) synth_.key(accent, false);
+}
+
+std::optional<Key> Dispatcher::compose(const Key& key) {
+    std::optional<SpecialKey> dead;
+    {
+        std::lock_guard lock(mutex_);
+        // Shift or AltGr for the letter still to come.
+        if (!composing_ || is_modifier(key)) return key;
+        dead.swap(composing_);
+    }
+    if (key.kind() == Key::Kind::Character) {
+        const auto letter = single_code_point(key.text());
+        std::optional<char32_t> made;
+        if (letter == U' ') {
+            if (const auto marks = platform::marks_of(*dead)) made = marks->spacing;
+        } else if (letter) {
+            made = platform::composed_with(*dead, *letter);
+        }
+        if (made) {
+            const Key typed = Key::character(utf8_of(*made));
+            std::lock_guard lock(mutex_);
+            pressed_as_.emplace_back(key, typed);
+            return typed;
+        }
+    }
+    // As layouts do: the accent alone, and the dead key twice is the accent once.
+    type_accent(*dead);
+    if (key == Key::special(*dead)) return std::nullopt;
+    return key;
 }
 
 void Dispatcher::_send_key(std::string_view key_str, bool press) noexcept {
@@ -129,6 +172,18 @@ void Dispatcher::_send_key(std::string_view key_str, bool press) noexcept {
         // A dead key goes out only with the key it accents: one with nothing after it would
         // leave the receiving program waiting to put its accent on whatever comes next.
         send_held_back(press);
+        if (press) {
+            key = compose(*key);
+            if (!key) return;
+        } else {
+            std::lock_guard lock(mutex_);
+            auto as = std::find_if(pressed_as_.begin(), pressed_as_.end(),
+                                   [&](const auto& pair) { return pair.first == *key; });
+            if (as != pressed_as_.end()) {
+                key = as->second;
+                pressed_as_.erase(as);
+            }
+        }
         if (hold_back_dead_key(*key, press)) return;
         if (!synth_.key(*key, press)) return;
         std::lock_guard lock(mutex_);
@@ -171,6 +226,8 @@ void Dispatcher::release_all() noexcept {
     release_held();
     std::lock_guard lock(mutex_);
     held_back_.reset();
+    composing_.reset();
+    pressed_as_.clear();
     let_go_keys_.clear();
     let_go_buttons_.clear();
 }

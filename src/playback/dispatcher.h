@@ -52,8 +52,14 @@ private:
     void move_pointer(int x, int y);
     // Keeps a dead key's press (and its release) back; true when it did.
     bool hold_back_dead_key(const Key& key, bool press);
-    // Sends a dead key kept back, when the key that comes now is a press.
+    // Sends a dead key kept back, when the key that comes now is a press. One the synthesiser
+    // cannot make is left to compose with the key that comes.
     void send_held_back(bool before_press);
+    // The key to press for `key` while a dead key no key makes waits: the character the two
+    // compose, else the accent alone first and then `key`; nothing when the press is used up.
+    std::optional<Key> compose(const Key& key);
+    // Types the accent of a dead key on its own.
+    void type_accent(SpecialKey dead_key);
     // Releases everything held, returning what was.
     std::pair<std::vector<Key>, std::vector<std::string>> release_held() noexcept;
 
@@ -69,6 +75,9 @@ private:
         bool released = false;
     };
     std::optional<HeldBack> held_back_;
+    std::optional<SpecialKey> composing_;
+    // Keys pressed as another (a letter typed as the character it composed): what to release.
+    std::vector<std::pair<Key, Key>> pressed_as_;
 };
 
 }  // namespace vo

@@ -185,9 +185,8 @@ void FakeSynthesizer::scroll(int dx, int dy) {
 
 bool FakeSynthesizer::key(const Key& key, bool press) {
     if (key.kind() == Key::Kind::Code) return false;
-    if (key.kind() == Key::Kind::Character &&
-        (key.text().empty() ||
-         std::find(untypable.begin(), untypable.end(), key.text()) != untypable.end()))
+    if (key.kind() == Key::Kind::Character && key.text().empty()) return false;
+    if (std::find(untypable.begin(), untypable.end(), _key_to_str(key)) != untypable.end())
         return false;
     SynthCall c;
     c.kind = SynthCall::Kind::Key;

@@ -87,7 +87,8 @@ struct SynthCall {
 };
 
 // Records every call with a time stamp from the given clock (the steady clock by default).
-// Keys it "cannot type" are refused as a real back end would: characters in `untypable`, codes.
+// Keys it "cannot type" are refused as a real back end would: codes, and the keys in
+// `untypable`, by their texts ("é", "Key.dead_acute").
 class FakeSynthesizer : public platform::InputSynthesizer {
 public:
     explicit FakeSynthesizer(std::function<Clock::time_point()> clock = &Clock::now);

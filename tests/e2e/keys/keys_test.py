@@ -48,11 +48,18 @@ class K:
 
 
 @dataclass
+class Switch:
+    """The layout ("us") or the group ("group 1") changes here, in the middle of the recording;
+    what follows is typed by the keys of the new one."""
+    to: str
+
+
+@dataclass
 class Row:
     name: str
     record: str  # a layout as "br(abnt2)", or several for a group switch: "br(abnt2),us"
     replay: str  # another layout, or "group N" to switch groups of the record layout
-    script: list
+    script: list  # strings and K, with Switch between parts typed on different layouts
     caps: tuple = (False, False)  # Caps Lock at recording, at replay
     num: tuple = (False, False)  # Num Lock at recording, at replay
 
@@ -72,6 +79,10 @@ SCRIPTS = {
            K("Control_L+y", key="Ctrl+y"), *TAIL],
     "us": ["Hello, World! 42 /?", K("Alt_L+f", key="Alt+f"), *TAIL],
 }
+# Typed after a switch to US: ";" "'" "[" and "/" are on keys that are ç, a dead tilde, a dead
+# acute and ";" on ABNT2, so a recorder still reading the old layout names them wrongly.
+SWITCHED = ["ação ", Switch("us"), "say; 'x' [y] /?"]
+SWITCHED_GROUP = ["ação ", Switch("group 1"), "say; 'x' [y] /?"]
 CAPS_SCRIPT = ["Çé ação É ç", K("Control_L+a", key="Ctrl+a"), K("Control_L+c", key="Ctrl+c")]
 
 ROWS = [
@@ -101,6 +112,11 @@ ROWS = [
          K("XF86AudioRaiseVolume", key="XF86AudioRaiseVolume"),
          K("XF86AudioMute", key="XF86AudioMute"), "b"]),
     Row("key held 2 s", "br(abnt2)", "br(abnt2)", ["ab", K("k@2.0", text="k", held=True), "cd"]),
+    # The layout or the group changes between two parts of one recording.
+    Row("inside br -> us replay us", "br(abnt2)", "us", SWITCHED),
+    Row("inside br -> us replay br", "br(abnt2)", "br(abnt2)", SWITCHED),
+    Row("inside br+us group 0 -> 1 replay 1", "br(abnt2),us", "group 1", SWITCHED_GROUP),
+    Row("inside br+us group 0 -> 1 replay 0", "br(abnt2),us", "group 0", SWITCHED_GROUP),
     # Right Alt on a US keyboard is Alt: replayed where it is AltGr, it must stay Alt.
     Row("us right alt -> br", "us", "br(abnt2)",
         [K("Alt_R+f", key="Alt+f"), K("Alt_R+d", key="Alt+d")]),
@@ -132,6 +148,8 @@ def set_layout(spec):
         layouts.append(m.group(1))
         variants.append(m.group(2) or "")
     run("setxkbmap", "-layout", ",".join(layouts), "-variant", ",".join(variants))
+    # The server keeps a locked group across a new keymap when the new one has as many groups.
+    witness("group", "0")
 
 
 def layout_now():
@@ -177,8 +195,26 @@ def keys_for(c, km):
     return [direct]
 
 
+def parts(script):
+    """A script cut at its switches: [(None, items), (Switch, items), ...]."""
+    out = [(None, [])]
+    for item in script:
+        if isinstance(item, Switch):
+            out.append((item, []))
+        else:
+            out[-1][1].append(item)
+    return out
+
+
+def switch_to(to):
+    if to.startswith("group "):
+        witness("group", to.split()[1])
+    else:
+        set_layout(to)
+
+
 def plan(script, km):
-    """The typist's keys and the witness's expected stream for a script."""
+    """The typist's keys and the witness's expected stream for a script without switches."""
     tokens, expected = [], []
     for item in script:
         if isinstance(item, str):
@@ -280,7 +316,6 @@ def run_row(app, row, work, index):
     recording witness got, what the replay witness got, the recorded key presses)."""
     set_layout(row.record)
     set_locks(row.caps[0], row.num[0])
-    tokens, intended = plan(row.script, keymap())
 
     rec = Witness(work, f"record-{index}")
     xdo("key", "F8")
@@ -288,7 +323,14 @@ def run_row(app, row, work, index):
     wait_until(app.floating_bar, 5, "the floating bar")
     xdo("mousemove", *rec.centre, "click", 1)
     wait_until(rec.focused, 5, "the witness to take the focus")
-    witness("type", *tokens)
+    intended = []
+    for switch, items in parts(row.script):
+        if switch:
+            time.sleep(0.3)  # the part before is typed with the old layout, not just sent
+            switch_to(switch.to)
+        tokens, part_intended = plan(items, keymap())
+        intended = merge(intended + part_intended)
+        witness("type", *tokens)
     time.sleep(0.3)  # the last release reaches the recorder before Esc stops it
     xdo("key", "Escape")
     app.wait_restored()
@@ -298,10 +340,7 @@ def run_row(app, row, work, index):
           f"the typist did not type what the row means: the witness got {shown(recorded)}, "
           f"meant {shown(intended)}")
 
-    if row.replay.startswith("group "):
-        witness("group", row.replay.split()[1])
-    else:
-        set_layout(row.replay)
+    switch_to(row.replay)
     set_locks(row.caps[1], row.num[1])
     rep = Witness(work, f"replay-{index}")
     started = time.monotonic()

@@ -263,10 +263,12 @@ struct Keyboard {
     }
 
     // The keycode in this group whose first level is the keysym: the key it is printed on.
+    // Looked up as the server does, so a key with fewer groups (Shift, in a second layout)
+    // wraps to one it has.
     KeyCode keycode_of(KeySym sym) const {
         for (int code = min_code; code <= max_code; ++code)
-            for (int level = 0; level < 2; ++level)
-                if (XkbKeycodeToKeysym(dpy, static_cast<KeyCode>(code), group, level) == sym)
+            for (unsigned mods : {0u, static_cast<unsigned>(ShiftMask)})
+                if (lookup(static_cast<KeyCode>(code), mods) == sym)
                     return static_cast<KeyCode>(code);
         return 0;
     }

@@ -14,6 +14,7 @@
 #include "platform/win32/key_translator.h"
 #include "platform/win32/win32_input_listener.h"
 #include "platform/win32/windows_api.h"
+#include "playback/dispatcher.h"
 #include "sent_moments.h"
 
 namespace vo::platform {
@@ -307,6 +308,31 @@ TEST_F(Win32LoopbackTest, BareKeyCodesReplayAndUntypableKeysAreRefused) {
     EXPECT_EQ(capture_.wait_for(expected.size()), expected);
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(capture_.lines(), expected);
+}
+
+// The US layout has no dead keys: a recorded dead key and letter come out as the character they
+// composed (a Unicode packet), the accent alone where they compose nothing.
+TEST_F(Win32LoopbackTest, ADeadKeyTheLayoutLacksTypesWhatItComposed) {
+    Dispatcher dispatcher(*synth_);
+    const std::pair<const char*, bool> keys[] = {
+        {"Key.dead_acute", true},
+        {"Key.dead_acute", false},
+        {"e", true},
+        {"e", false},
+        {"Key.dead_tilde", true},
+        {"n", true},
+        {"Key.dead_tilde", false},
+        {"n", false},
+        {"Key.dead_acute", true},
+        {"Key.dead_acute", false},
+        {"q", true},
+        {"q", false},
+    };
+    for (const auto& [text, press] : keys) dispatcher._send_key(text, press);
+    const std::vector<std::string> expected{"press é", "release é", "press ñ", "release ñ",
+                                            "press ´", "release ´", "press q", "release q"};
+    EXPECT_EQ(capture_.wait_for(expected.size()), expected);
+    EXPECT_FALSE(dispatcher.holds_anything());
 }
 
 TEST_F(Win32LoopbackTest, TwoListenersBothSeeEveryEvent) {

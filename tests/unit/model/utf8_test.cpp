@@ -41,7 +41,13 @@ TEST(Utf8, OneCharacterDecodesAndAnythingElseDoesNot) {
     for (const Case& c : cases) {
         EXPECT_EQ(single_code_point(c.text), c.code_point) << c.text;
         EXPECT_EQ(is_valid_utf8(c.text), c.valid) << c.text;
+        // Every character encodes back to the text it came from.
+        if (c.code_point) {
+            EXPECT_EQ(utf8_of(*c.code_point), c.text) << c.text;
+        }
     }
+    EXPECT_EQ(utf8_of(static_cast<char32_t>(0xD800)), "");
+    EXPECT_EQ(utf8_of(static_cast<char32_t>(0x110000)), "");
 }
 
 }  // namespace

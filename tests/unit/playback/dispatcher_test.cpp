@@ -144,6 +144,60 @@ TEST(Dispatcher, DeadKeysGoOutOnlyWithTheKeyTheyAccent) {
     }
 }
 
+// Where no key of the layout makes the dead key, the character it composed with the next letter
+// is typed instead, the accent standing alone where nothing composes.
+TEST(Dispatcher, ADeadKeyNoKeyMakesTypesWhatItComposed) {
+    const DeadKeyRow rows[] = {
+        {"dead key and letter",
+         {{"Key.dead_acute", true}, {"Key.dead_acute", false}, {"e", true}, {"e", false}},
+         {"key é down", "key é up"}},
+        {"Shift for the capital, pressed after the dead key",
+         {{"Key.dead_tilde", true},
+          {"Key.dead_tilde", false},
+          {"Key.shift", true},
+          {"A", true},
+          {"A", false},
+          {"Key.shift", false}},
+         {"key Key.shift down", "key Ã down", "key Ã up", "key Key.shift up"}},
+        {"dead key still down when the letter comes",
+         {{"Key.dead_cedilla", true}, {"c", true}, {"Key.dead_cedilla", false}, {"c", false}},
+         {"key ç down", "key ç up"}},
+        {"caron",
+         {{"Key.dead_caron", true}, {"s", true}, {"s", false}},
+         {"key š down", "key š up"}},
+        {"Space: the accent alone",
+         {{"Key.dead_diaeresis", true}, {" ", true}, {" ", false}},
+         {"key ¨ down", "key ¨ up"}},
+        {"a letter it does not go on: the accent, then the letter",
+         {{"Key.dead_acute", true}, {"Key.dead_acute", false}, {"q", true}, {"q", false}},
+         {"key ´ down", "key ´ up", "key q down", "key q up"}},
+        {"dead key twice: the accent on its own",
+         {{"Key.dead_grave", true},
+          {"Key.dead_grave", false},
+          {"Key.dead_grave", true},
+          {"Key.dead_grave", false},
+          {"a", true},
+          {"a", false}},
+         {"key ` down", "key ` up", "key a down", "key a up"}},
+        {"letter released while still composing is released as composed",
+         {{"Key.dead_circumflex", true}, {"o", true}, {"Key.dead_circumflex", false}},
+         {"key ô down", "key ô up"}},
+        {"nothing after the dead key", {{"Key.dead_acute", true}, {"Key.dead_acute", false}}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        testing::FakeSynthesizer synth;
+        synth.untypable = {"Key.dead_acute",     "Key.dead_tilde",     "Key.dead_cedilla",
+                           "Key.dead_caron",     "Key.dead_diaeresis", "Key.dead_grave",
+                           "Key.dead_circumflex"};
+        Dispatcher dispatcher(synth);
+        for (const auto& [text, press] : row.keys) dispatcher._send_key(text, press);
+        dispatcher.release_all();
+        EXPECT_EQ(synth.texts(), row.calls);
+        EXPECT_FALSE(dispatcher.holds_anything());
+    }
+}
+
 TEST(Dispatcher, SynthesiserFailuresAreSwallowed) {
     testing::FakeSynthesizer synth;
     Dispatcher dispatcher(synth);
