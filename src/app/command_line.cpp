@@ -11,49 +11,49 @@ namespace vo {
 
 namespace {
 
-constexpr const OptionSpec& kLoops = option_spec(&Options::loops);
-constexpr const OptionSpec& kSpeed = option_spec(&Options::speed);
-constexpr const OptionSpec& kPause = option_spec(&Options::loop_delay);
+constexpr const OptionRow& kLoops = option_row(&Options::loops);
+constexpr const OptionRow& kSpeed = option_row(&Options::speed);
+constexpr const OptionRow& kPause = option_row(&Options::loop_delay);
 
-QString number_text(const OptionSpec& spec, double value) {
-    if (spec.kind == OptionKind::Integer) return QString::number(static_cast<qint64>(value));
+QString number_text(const OptionRow& setting, double value) {
+    if (setting.kind == OptionKind::Integer) return QString::number(static_cast<qint64>(value));
     return QString::fromStdString(format_real(value));
 }
 
-QString default_text(const OptionSpec& spec) {
-    return QString::fromUtf8(spec.default_text.data(),
-                             static_cast<qsizetype>(spec.default_text.size()));
+QString default_text(const OptionRow& setting) {
+    return QString::fromUtf8(setting.default_text.data(),
+                             static_cast<qsizetype>(setting.default_text.size()));
 }
 
 // "de 0.1 a 10.0"
-QString range_text(const OptionSpec& spec) {
+QString range_text(const OptionRow& setting) {
     return QStringLiteral("de %1 a %2")
-        .arg(number_text(spec, spec.minimum), number_text(spec, spec.maximum));
+        .arg(number_text(setting, setting.minimum), number_text(setting, setting.maximum));
 }
 
 // The option's value within its row's range, or the message naming it.
-std::optional<double> read_bounded(const OptionSpec& spec, const QString& name, const QString& text,
-                                   QString& error) {
+std::optional<double> read_bounded(const OptionRow& setting, const QString& name,
+                                   const QString& text, QString& error) {
     const std::string utf8 = text.toStdString();
     std::optional<double> value;
-    if (spec.kind == OptionKind::Integer) {
+    if (setting.kind == OptionKind::Integer) {
         if (const auto i = parse_integer_text(utf8)) value = static_cast<double>(*i);
     } else {
         value = parse_real_text(utf8);
     }
-    if (!value || !(*value >= spec.minimum && *value <= spec.maximum)) {
+    if (!value || !(*value >= setting.minimum && *value <= setting.maximum)) {
         error = QStringLiteral("valor inválido para %1: \"%2\" (use %3 %4)")
                     .arg(name, text,
-                         spec.kind == OptionKind::Integer ? QStringLiteral("um número inteiro")
-                                                          : QStringLiteral("um número"),
-                         range_text(spec));
+                         setting.kind == OptionKind::Integer ? QStringLiteral("um número inteiro")
+                                                             : QStringLiteral("um número"),
+                         range_text(setting));
         return std::nullopt;
     }
     return value;
 }
 
-double default_value(const OptionSpec& spec) {
-    return *parse_real_text(spec.default_text);
+double default_value(const OptionRow& setting) {
+    return *parse_real_text(setting.default_text);
 }
 
 CommandLine invalid(QString error) {

@@ -12,7 +12,7 @@ enum class OptionKind { Boolean, Real, Integer };
 // One user option: its member in the settings file, its default, and the range its control's
 // arrows or slider keep to. Only the control keeps to the range: a file or a typed entry may
 // hold any number of the option's kind.
-struct OptionSpec {
+struct OptionRow {
     std::string_view key;  // the member's name in the settings file
     OptionKind kind;
     BoolOption Options::*boolean = nullptr;   // set for a Boolean
@@ -28,7 +28,7 @@ struct OptionSpec {
 };
 
 // The stored options in the settings file's order, then the rest.
-inline constexpr std::array<OptionSpec, 7> OPTION_TABLE{{
+inline constexpr std::array<OptionRow, 7> OPTION_TABLE{{
     {.key = "record_move",
      .kind = OptionKind::Boolean,
      .boolean = &Options::record_move,
@@ -76,20 +76,20 @@ inline constexpr std::array<OptionSpec, 7> OPTION_TABLE{{
 // A Boolean row points at a BoolOption, any other at a NumberOption; an Integer's arrows round
 // to whole numbers.
 constexpr bool option_table_is_consistent() {
-    for (const OptionSpec& spec : OPTION_TABLE) {
-        const bool boolean = spec.kind == OptionKind::Boolean;
-        if (boolean != (spec.boolean != nullptr) || boolean == (spec.number != nullptr))
+    for (const OptionRow& setting : OPTION_TABLE) {
+        const bool boolean = setting.kind == OptionKind::Boolean;
+        if (boolean != (setting.boolean != nullptr) || boolean == (setting.number != nullptr))
             return false;
-        if (spec.kind == OptionKind::Integer && spec.decimals != 0) return false;
+        if (setting.kind == OptionKind::Integer && setting.decimals != 0) return false;
     }
     return true;
 }
 static_assert(option_table_is_consistent());
 
 // The row of a numeric option.
-consteval const OptionSpec& option_spec(NumberOption Options::*number) {
-    for (const OptionSpec& spec : OPTION_TABLE)
-        if (spec.number == number) return spec;
+consteval const OptionRow& option_row(NumberOption Options::*number) {
+    for (const OptionRow& setting : OPTION_TABLE)
+        if (setting.number == number) return setting;
     throw "an option without a row";
 }
 

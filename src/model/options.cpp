@@ -7,11 +7,11 @@
 namespace vo {
 
 Options::Options() {
-    for (const OptionSpec& spec : OPTION_TABLE) {
-        if (spec.kind == OptionKind::Boolean)
-            (this->*spec.boolean).set(spec.default_on);
+    for (const OptionRow& setting : OPTION_TABLE) {
+        if (setting.kind == OptionKind::Boolean)
+            (this->*setting.boolean).set(setting.default_on);
         else
-            (this->*spec.number).set_text(std::string(spec.default_text));
+            (this->*setting.number).set_text(std::string(setting.default_text));
     }
 }
 

@@ -49,23 +49,23 @@ const Json* find_member(const Json& doc, std::string_view name) {
 
 // Sets the option from its member, or to its default when the member is missing; false when
 // the member's value does not suit the option, which is then left as it was.
-bool apply_member(const Json* v, const OptionSpec& spec, Options& options) {
-    if (spec.kind == OptionKind::Boolean) {
-        BoolOption& option = options.*spec.boolean;
+bool apply_member(const Json* v, const OptionRow& setting, Options& options) {
+    if (setting.kind == OptionKind::Boolean) {
+        BoolOption& option = options.*setting.boolean;
         if (!v) {
-            option.set(spec.default_on);
+            option.set(setting.default_on);
             return true;
         }
         if (!v->is_boolean()) return false;
         option.set(v->get<bool>());
         return true;
     }
-    NumberOption& option = options.*spec.number;
+    NumberOption& option = options.*setting.number;
     if (!v) {
-        option.set_text(std::string(spec.default_text));
+        option.set_text(std::string(setting.default_text));
         return true;
     }
-    if (spec.kind == OptionKind::Real) {
+    if (setting.kind == OptionKind::Real) {
         if (!v->is_number()) return false;
         option.set_real(v->get<double>());
         return true;
@@ -77,16 +77,16 @@ bool apply_member(const Json* v, const OptionSpec& spec, Options& options) {
     return true;
 }
 
-void write_member(JsonWriter& w, const OptionSpec& spec, const Options& options) {
-    switch (spec.kind) {
+void write_member(JsonWriter& w, const OptionRow& setting, const Options& options) {
+    switch (setting.kind) {
         case OptionKind::Boolean:
-            w.boolean((options.*spec.boolean).get());
+            w.boolean((options.*setting.boolean).get());
             break;
         case OptionKind::Real:
-            w.real((options.*spec.number).read_real());
+            w.real((options.*setting.number).read_real());
             break;
         case OptionKind::Integer:
-            w.integer((options.*spec.number).read_int());
+            w.integer((options.*setting.number).read_int());
             break;
     }
 }
@@ -114,8 +114,9 @@ bool load_settings(const std::filesystem::path& path, Options& options, FloatBar
         return true;
     }
     if (!doc.is_object()) return true;
-    for (const OptionSpec& spec : OPTION_TABLE)
-        if (spec.stored && !apply_member(find_member(doc, spec.key), spec, options)) return true;
+    for (const OptionRow& setting : OPTION_TABLE)
+        if (setting.stored && !apply_member(find_member(doc, setting.key), setting, options))
+            return true;
 
     const Json* fx = find_member(doc, kFloatX);
     const Json* fy = find_member(doc, kFloatY);
@@ -145,10 +146,10 @@ std::string settings_document_text(const Options& options, const FloatBarSetting
         w.string(name);
         w.raw(": ");
     };
-    for (const OptionSpec& spec : OPTION_TABLE) {
-        if (!spec.stored) continue;
-        member(spec.key);
-        write_member(w, spec, options);
+    for (const OptionRow& setting : OPTION_TABLE) {
+        if (!setting.stored) continue;
+        member(setting.key);
+        write_member(w, setting, options);
     }
     member(kFloatSize);
     w.string(bar.size);

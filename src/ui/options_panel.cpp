@@ -30,7 +30,7 @@ OptionsPanel::OptionsPanel(Options& options, QWidget* parent) : QFrame(parent), 
     add_padded(column, make_label(QStringLiteral("Reprodução"), 14, true, TXT_LIGHT, this), PAD, 14,
                PAD, 6);
 
-    spin_loops = _spin_row(this, QStringLiteral("Repetições"), option_spec(&Options::loops));
+    spin_loops = _spin_row(this, QStringLiteral("Repetições"), option_row(&Options::loops));
     add_padded(column, spin_loops, PAD, 4, PAD, 4);
 
     chk_infinite_loop = bind_check(QStringLiteral("Loop infinito"), options_.infinite_loop);
@@ -72,7 +72,7 @@ OptionsPanel::OptionsPanel(Options& options, QWidget* parent) : QFrame(parent), 
     unsubscribe_.push_back([this, speed_id] { options_.speed.unsubscribe(speed_id); });
 
     spin_loop_delay =
-        _spin_row(this, QStringLiteral("Pausa entre loops (s)"), option_spec(&Options::loop_delay));
+        _spin_row(this, QStringLiteral("Pausa entre loops (s)"), option_row(&Options::loop_delay));
     add_padded(column, spin_loop_delay, PAD, 4, PAD, 4);
 
     add_padded(column, separator(this), 14, 14, 14, 14);
@@ -115,8 +115,8 @@ OptionsPanel::~OptionsPanel() {
     for (auto& unsubscribe : unsubscribe_) unsubscribe();
 }
 
-SpinRow* OptionsPanel::_spin_row(QWidget* parent, const QString& label, const OptionSpec& spec) {
-    return new SpinRow(label, options_.*spec.number, spec, parent);
+SpinRow* OptionsPanel::_spin_row(QWidget* parent, const QString& label, const OptionRow& setting) {
+    return new SpinRow(label, options_.*setting.number, setting, parent);
 }
 
 AccentCheckBox* OptionsPanel::bind_check(const QString& text, BoolOption& option) {

@@ -17,15 +17,15 @@ class AccentCheckBox;
 class SpinRow;
 
 // A slider for a real option moves in steps of its last decimal: 100 steps to 1.0 for two.
-constexpr int slider_scale(const OptionSpec& spec) {
+constexpr int slider_scale(const OptionRow& setting) {
     int scale = 1;
-    for (int i = 0; i < spec.decimals; ++i) scale *= 10;
+    for (int i = 0; i < setting.decimals; ++i) scale *= 10;
     return scale;
 }
 
 // A value in those steps, to the nearest.
-constexpr int slider_units(const OptionSpec& spec, double value) {
-    const double units = value * slider_scale(spec);
+constexpr int slider_units(const OptionRow& setting, double value) {
+    const double units = value * slider_scale(setting);
     return static_cast<int>(units < 0 ? units - 0.5 : units + 0.5);
 }
 
@@ -38,7 +38,7 @@ class OptionsPanel : public QFrame {
 
 public:
     // The speed slider moves in steps of the speed's last decimal: hundredths, 0.10 to 10.00.
-    static constexpr const OptionSpec& SPEED = option_spec(&Options::speed);
+    static constexpr const OptionRow& SPEED = option_row(&Options::speed);
     static constexpr int SPEED_SCALE = slider_scale(SPEED);
     static constexpr int SPEED_MIN = slider_units(SPEED, SPEED.minimum);
     static constexpr int SPEED_MAX = slider_units(SPEED, SPEED.maximum);
@@ -48,7 +48,7 @@ public:
     ~OptionsPanel() override;
 
     // A spin row for a numeric option, with its step and range from its row of OPTION_TABLE.
-    SpinRow* _spin_row(QWidget* parent, const QString& label, const OptionSpec& spec);
+    SpinRow* _spin_row(QWidget* parent, const QString& label, const OptionRow& setting);
 
     // fraction in 0..1 (clamped); text goes to lbl_progress.
     void set_progress(double fraction, const QString& text);

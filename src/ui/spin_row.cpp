@@ -38,14 +38,15 @@ double round_to(double value, int decimals) {
     return std::strtod(buf, nullptr);
 }
 
-bool is_int(const OptionSpec& spec) {
-    return spec.kind == OptionKind::Integer;
+bool is_int(const OptionRow& setting) {
+    return setting.kind == OptionKind::Integer;
 }
 
 }  // namespace
 
-SpinRow::SpinRow(const QString& text, NumberOption& option, const OptionSpec& spec, QWidget* parent)
-    : QFrame(parent), option_(option), spec_(spec) {
+SpinRow::SpinRow(const QString& text, NumberOption& option, const OptionRow& setting,
+                 QWidget* parent)
+    : QFrame(parent), option_(option), spec_(setting) {
     setObjectName(QStringLiteral("spinRow"));
     setStyleSheet(QStringLiteral("#spinRow { background: transparent; }"));
 

@@ -14,12 +14,12 @@ namespace vo::ui {
 // A labelled numeric entry with "▲"/"▼" arrows, bound to a NumberOption both ways. Typing
 // stores the text as typed (unclamped, even when it is not a number); only the arrows step,
 // clamp to the option's [minimum, maximum] and round (to an integer, or to the option's
-// decimals for a real one), all as its OptionSpec says.
+// decimals for a real one), all as its OptionRow says.
 class SpinRow : public QFrame {
     Q_OBJECT
 
 public:
-    SpinRow(const QString& label, NumberOption& option, const OptionSpec& spec,
+    SpinRow(const QString& label, NumberOption& option, const OptionRow& setting,
             QWidget* parent = nullptr);
     ~SpinRow() override;
 
@@ -39,7 +39,7 @@ private:
     void show_text(const QString& text);
 
     NumberOption& option_;
-    const OptionSpec spec_;
+    const OptionRow spec_;
     int subscription_ = 0;
 };
 

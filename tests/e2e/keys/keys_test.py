@@ -139,10 +139,10 @@ def witness(*args, timeout=60):
     return run(ARGS.witness, *args, timeout=timeout)
 
 
-def set_layout(spec):
+def set_layout(names):
     """setxkbmap for "br(abnt2)", "us", "br(abnt2),us"; group 0 is in force afterwards."""
     layouts, variants = [], []
-    for part in spec.split(","):
+    for part in names.split(","):
         m = re.fullmatch(r"([a-z]+)(?:\(([a-z0-9_]+)\))?", part)
         check(m is not None, f"bad layout {part!r}")
         layouts.append(m.group(1))

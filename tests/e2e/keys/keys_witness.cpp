@@ -325,21 +325,21 @@ int run_type(int argc, char** argv) {
         first = 2;
     }
     for (int i = first; i < argc; ++i) {
-        std::string spec = argv[i];
+        std::string chord = argv[i];
         double hold = 0;
-        if (auto at = spec.rfind('@'); at != std::string::npos && at > 0) {
-            hold = std::atof(spec.c_str() + at + 1);
-            spec.resize(at);
+        if (auto at = chord.rfind('@'); at != std::string::npos && at > 0) {
+            hold = std::atof(chord.c_str() + at + 1);
+            chord.resize(at);
         }
         std::vector<std::string> parts;
         // "+" alone is the plus key; a "+" between names separates held modifiers.
         for (std::size_t start = 0;;) {
-            const auto plus = spec.find('+', start + 1);
-            if (plus == std::string::npos || plus + 1 >= spec.size()) {
-                parts.push_back(spec.substr(start));
+            const auto plus = chord.find('+', start + 1);
+            if (plus == std::string::npos || plus + 1 >= chord.size()) {
+                parts.push_back(chord.substr(start));
                 break;
             }
-            parts.push_back(spec.substr(start, plus - start));
+            parts.push_back(chord.substr(start, plus - start));
             start = plus + 1;
         }
         // Read afresh for each key: a lock or group key just typed changes how the next is typed.

@@ -175,13 +175,13 @@ TEST_F(OptionsPanelTest, NumberOptionsSetElsewhereShowInTheEntries) {
 }
 
 // The value a numeric option holds, read as its kind.
-double read(const OptionSpec& spec, const NumberOption& option) {
-    return spec.kind == OptionKind::Integer ? static_cast<double>(option.read_int())
-                                            : option.read_real();
+double read(const OptionRow& setting, const NumberOption& option) {
+    return setting.kind == OptionKind::Integer ? static_cast<double>(option.read_int())
+                                               : option.read_real();
 }
 
-void set(const OptionSpec& spec, NumberOption& option, double value) {
-    if (spec.kind == OptionKind::Integer)
+void set(const OptionRow& setting, NumberOption& option, double value) {
+    if (setting.kind == OptionKind::Integer)
         option.set_int(static_cast<std::int64_t>(value));
     else
         option.set_real(value);
@@ -191,35 +191,37 @@ void set(const OptionSpec& spec, NumberOption& option, double value) {
 TEST_F(OptionsPanelTest, EachNumericControlKeepsToItsTableRow) {
     const std::pair<NumberOption Options::*, SpinRow*> spin_rows[] = {
         {&Options::loops, panel->spin_loops}, {&Options::loop_delay, panel->spin_loop_delay}};
-    for (const OptionSpec& spec : OPTION_TABLE) {
-        if (spec.kind == OptionKind::Boolean) continue;
-        SCOPED_TRACE(spec.key);
-        NumberOption& option = options.*spec.number;
-        if (spec.number == &Options::speed) {
+    for (const OptionRow& setting : OPTION_TABLE) {
+        if (setting.kind == OptionKind::Boolean) continue;
+        SCOPED_TRACE(setting.key);
+        NumberOption& option = options.*setting.number;
+        if (setting.number == &Options::speed) {
             QSlider* slider = panel->slider_speed;
             slider->setValue(slider->maximum());
-            EXPECT_DOUBLE_EQ(option.read_real(), spec.maximum);
+            EXPECT_DOUBLE_EQ(option.read_real(), setting.maximum);
             slider->setValue(slider->minimum());
-            EXPECT_DOUBLE_EQ(option.read_real(), spec.minimum);
+            EXPECT_DOUBLE_EQ(option.read_real(), setting.minimum);
             slider->setFocus();
             QTest::keyClick(slider, Qt::Key_Right);
-            EXPECT_DOUBLE_EQ(option.read_real(), spec.minimum + spec.step);
+            EXPECT_DOUBLE_EQ(option.read_real(), setting.minimum + setting.step);
             QTest::keyClick(slider, Qt::Key_PageUp);
-            EXPECT_DOUBLE_EQ(option.read_real(), spec.minimum + spec.step + spec.page_step);
+            EXPECT_DOUBLE_EQ(option.read_real(),
+                             setting.minimum + setting.step + setting.page_step);
             continue;
         }
-        const auto found = std::find_if(std::begin(spin_rows), std::end(spin_rows),
-                                        [&](const auto& row) { return row.first == spec.number; });
+        const auto found =
+            std::find_if(std::begin(spin_rows), std::end(spin_rows),
+                         [&](const auto& row) { return row.first == setting.number; });
         ASSERT_NE(found, std::end(spin_rows)) << "a numeric option without a control";
         SpinRow* row = found->second;
-        set(spec, option, spec.maximum);
+        set(setting, option, setting.maximum);
         QTest::mouseClick(row->btn_up, Qt::LeftButton);
-        EXPECT_EQ(read(spec, option), spec.maximum);
-        set(spec, option, spec.minimum);
+        EXPECT_EQ(read(setting, option), setting.maximum);
+        set(setting, option, setting.minimum);
         QTest::mouseClick(row->btn_down, Qt::LeftButton);
-        EXPECT_EQ(read(spec, option), spec.minimum);
+        EXPECT_EQ(read(setting, option), setting.minimum);
         QTest::mouseClick(row->btn_up, Qt::LeftButton);
-        EXPECT_DOUBLE_EQ(read(spec, option), spec.minimum + spec.step);
+        EXPECT_DOUBLE_EQ(read(setting, option), setting.minimum + setting.step);
     }
 }
 

@@ -310,21 +310,21 @@ TEST(SettingsFile, SavedSettingsLoadBack) {
 // --- Every row of the options table, as the file stores it ----------------------------------
 
 // The option's value as its member would be written: a boolean's true/false, a number's text.
-std::string value_of(const OptionSpec& spec, const Options& o) {
-    if (spec.kind == OptionKind::Boolean) return (o.*spec.boolean).get() ? "true" : "false";
-    return (o.*spec.number).text();
+std::string value_of(const OptionRow& setting, const Options& o) {
+    if (setting.kind == OptionKind::Boolean) return (o.*setting.boolean).get() ? "true" : "false";
+    return (o.*setting.number).text();
 }
 
-std::string default_of(const OptionSpec& spec) {
-    if (spec.kind == OptionKind::Boolean) return spec.default_on ? "true" : "false";
-    return std::string(spec.default_text);
+std::string default_of(const OptionRow& setting) {
+    if (setting.kind == OptionKind::Boolean) return setting.default_on ? "true" : "false";
+    return std::string(setting.default_text);
 }
 
 // A value that suits the option and is not its default, as JSON and as the option then holds it.
-std::string other_value_of(const OptionSpec& spec) {
-    switch (spec.kind) {
+std::string other_value_of(const OptionRow& setting) {
+    switch (setting.kind) {
         case OptionKind::Boolean:
-            return spec.default_on ? "false" : "true";
+            return setting.default_on ? "false" : "true";
         case OptionKind::Real:
             return "7.25";
         case OptionKind::Integer:
@@ -335,11 +335,11 @@ std::string other_value_of(const OptionSpec& spec) {
 
 // Every option away from its default.
 void set_others(Options& o) {
-    for (const OptionSpec& spec : OPTION_TABLE) {
-        if (spec.kind == OptionKind::Boolean)
-            (o.*spec.boolean).set(!spec.default_on);
+    for (const OptionRow& setting : OPTION_TABLE) {
+        if (setting.kind == OptionKind::Boolean)
+            (o.*setting.boolean).set(!setting.default_on);
         else
-            (o.*spec.number).set_text(other_value_of(spec));
+            (o.*setting.number).set_text(other_value_of(setting));
     }
 }
 
@@ -353,10 +353,11 @@ TEST(SettingsTable, AMissingMemberLoadsAsItsDefaultAndTheDefaultsRoundTrip) {
         set_others(o);
         FloatBarSettings bar;
         ASSERT_TRUE(load_settings(path, o, bar));
-        for (const OptionSpec& spec : OPTION_TABLE) {
-            SCOPED_TRACE(spec.key);
-            EXPECT_EQ(value_of(spec, o), spec.stored ? default_of(spec) : other_value_of(spec));
-            EXPECT_EQ(value_of(spec, Options{}), default_of(spec)) << "a fresh option";
+        for (const OptionRow& setting : OPTION_TABLE) {
+            SCOPED_TRACE(setting.key);
+            EXPECT_EQ(value_of(setting, o),
+                      setting.stored ? default_of(setting) : other_value_of(setting));
+            EXPECT_EQ(value_of(setting, Options{}), default_of(setting)) << "a fresh option";
         }
     }
 }
@@ -385,10 +386,11 @@ TEST(SettingsTable, AValueThatDoesNotSuitItsKindStopsTheLoadAtThatMember) {
             FloatBarSettings bar;
             EXPECT_TRUE(load_settings(path, o, bar));
             for (std::size_t i = 0; i < OPTION_TABLE.size(); ++i) {
-                const OptionSpec& spec = OPTION_TABLE[i];
-                SCOPED_TRACE(spec.key);
-                const bool applied = spec.stored && i < bad;
-                EXPECT_EQ(value_of(spec, o), applied ? other_value_of(spec) : default_of(spec));
+                const OptionRow& setting = OPTION_TABLE[i];
+                SCOPED_TRACE(setting.key);
+                const bool applied = setting.stored && i < bad;
+                EXPECT_EQ(value_of(setting, o),
+                          applied ? other_value_of(setting) : default_of(setting));
             }
             EXPECT_EQ(bar.size, float_bar_size_key(DEFAULT_FLOAT_BAR_SIZE));
             EXPECT_FALSE(bar.pos);
@@ -402,8 +404,8 @@ TEST(SettingsTable, TheDocumentHoldsTheStoredOptionsInTableOrderAndReadsBack) {
     const FloatBarSettings bar{"large", std::pair(3, 4)};
     const std::string text = settings_document_text(o, bar);
     std::vector<std::string> expected;
-    for (const OptionSpec& spec : OPTION_TABLE)
-        if (spec.stored) expected.emplace_back(spec.key);
+    for (const OptionRow& setting : OPTION_TABLE)
+        if (setting.stored) expected.emplace_back(setting.key);
     for (const char* key : {"float_size", "float_x", "float_y"}) expected.emplace_back(key);
     std::vector<std::string> members;
     const Json doc = Json::parse(text);
@@ -416,9 +418,10 @@ TEST(SettingsTable, TheDocumentHoldsTheStoredOptionsInTableOrderAndReadsBack) {
     Options back;
     FloatBarSettings back_bar;
     ASSERT_TRUE(load_settings(path, back, back_bar));
-    for (const OptionSpec& spec : OPTION_TABLE) {
-        SCOPED_TRACE(spec.key);
-        EXPECT_EQ(value_of(spec, back), spec.stored ? other_value_of(spec) : default_of(spec));
+    for (const OptionRow& setting : OPTION_TABLE) {
+        SCOPED_TRACE(setting.key);
+        EXPECT_EQ(value_of(setting, back),
+                  setting.stored ? other_value_of(setting) : default_of(setting));
     }
     EXPECT_EQ(back_bar.size, "large");
     EXPECT_EQ(back_bar.pos, std::pair(3, 4));
