@@ -16,82 +16,12 @@
 #include "platform/input_synthesizer.h"
 #include "platform/platform_error.h"
 #include "platform/x11/x11_connection.h"
+#include "private_server.h"
 
 namespace vo::platform::x11 {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Sets DISPLAY for one test and puts it back.
-class DisplayOverride {
-public:
-    explicit DisplayOverride(const char* value) {
-        if (const char* old = std::getenv("DISPLAY")) old_ = old;
-        if (value)
-            setenv("DISPLAY", value, 1);
-        else
-            unsetenv("DISPLAY");
-    }
-    ~DisplayOverride() {
-        if (old_)
-            setenv("DISPLAY", old_->c_str(), 1);
-        else
-            unsetenv("DISPLAY");
-    }
-
-private:
-    std::optional<std::string> old_;
-};
-
-// A private Xvfb with the given extra arguments, for the failure cases.
-class PrivateServer {
-public:
-    explicit PrivateServer(const std::vector<std::string>& extra) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(fds[1], 3);
-            std::vector<std::string> args{"Xvfb",       "-displayfd", "3",         "-screen", "0",
-                                          "640x480x24", "-noreset",   "-nolisten", "tcp"};
-            args.insert(args.end(), extra.begin(), extra.end());
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            std::freopen("/dev/null", "w", stderr);
-            execvp("Xvfb", argv.data());
-            _exit(127);
-        }
-        close(fds[1]);
-        char buffer[32] = {};
-        const ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
-        close(fds[0]);
-        if (n <= 0) return;
-        const std::string name = ":" + std::string(buffer, buffer + n - (buffer[n - 1] == '\n'));
-        // On a busy machine the server may take a moment more to accept clients.
-        for (int attempt = 0; attempt < 50 && name_.empty(); ++attempt) {
-            try {
-                X11Connection probe(name);
-                name_ = name;
-            } catch (const PlatformError&) {
-                std::this_thread::sleep_for(100ms);
-            }
-        }
-    }
-    ~PrivateServer() { kill_now(); }
-    void kill_now() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-    }
-    const std::string& name() const { return name_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
 
 std::string start_error(bool listener) {
     try {
@@ -109,7 +39,7 @@ std::string start_error(bool listener) {
 
 TEST(X11Errors, NoDisplayIsReportedInPortuguese) {
     {
-        DisplayOverride unset(nullptr);
+        DisplayOverride unset(std::nullopt);
         const std::string message =
             "Não foi possível conectar ao servidor X (DISPLAY não definido).";
         EXPECT_EQ(start_error(true), message);
@@ -121,7 +51,8 @@ TEST(X11Errors, NoDisplayIsReportedInPortuguese) {
 }
 
 TEST(X11Errors, MissingExtensionsAreReported) {
-    PrivateServer server({"-extension", "RECORD", "-extension", "XTEST"});
+    PrivateServer server(
+        "Xvfb", {"-screen", "0", "640x480x24", "-extension", "RECORD", "-extension", "XTEST"});
     if (server.name().empty()) GTEST_SKIP() << "Xvfb could not be started";
     DisplayOverride use(server.name().c_str());
     EXPECT_EQ(start_error(true), "O servidor X não tem a extensão RECORD.");
@@ -129,7 +60,8 @@ TEST(X11Errors, MissingExtensionsAreReported) {
 }
 
 TEST(X11Errors, ALostServerNeitherEndsTheProcessNorHangsStop) {
-    auto server = std::make_unique<PrivateServer>(std::vector<std::string>{});
+    auto server = std::make_unique<PrivateServer>(
+        "Xvfb", std::vector<std::string>{"-screen", "0", "640x480x24"});
     if (server->name().empty()) GTEST_SKIP() << "Xvfb could not be started";
     DisplayOverride use(server->name().c_str());
     EventLog log;

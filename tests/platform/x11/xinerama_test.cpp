@@ -21,76 +21,12 @@
 #include "platform/input_synthesizer.h"
 #include "platform/platform_error.h"
 #include "platform/x11/x11_connection.h"
+#include "private_server.h"
 
 namespace vo::platform::x11 {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A nested Xephyr server on the test's display: unlike Xvfb, it places its screens side by
-// side, so with +xinerama it is a two-head server.
-class NestedServer {
-public:
-    explicit NestedServer(const std::vector<std::string>& layout) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(fds[1], 3);
-            std::vector<std::string> args{"Xephyr",   "-displayfd", "3",
-                                          "-noreset", "-nolisten",  "tcp"};
-            args.insert(args.end(), layout.begin(), layout.end());
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            std::freopen("/dev/null", "w", stderr);
-            execvp("Xephyr", argv.data());
-            _exit(127);
-        }
-        close(fds[1]);
-        char buffer[32] = {};
-        const ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
-        close(fds[0]);
-        if (n <= 0) return;
-        const std::string name = ":" + std::string(buffer, buffer + n - (buffer[n - 1] == '\n'));
-        for (int attempt = 0; attempt < 50 && name_.empty(); ++attempt) {
-            try {
-                X11Connection probe(name);
-                name_ = name;
-            } catch (const PlatformError&) {
-                std::this_thread::sleep_for(100ms);
-            }
-        }
-    }
-    ~NestedServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& name() const { return name_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
-
-class DisplayOverride {
-public:
-    explicit DisplayOverride(const std::string& value) {
-        if (const char* old = std::getenv("DISPLAY")) old_ = old;
-        setenv("DISPLAY", value.c_str(), 1);
-    }
-    ~DisplayOverride() {
-        if (old_)
-            setenv("DISPLAY", old_->c_str(), 1);
-        else
-            unsetenv("DISPLAY");
-    }
-
-private:
-    std::optional<std::string> old_;
-};
 
 struct Layout {
     const char* name;
@@ -106,7 +42,8 @@ class RootPositions : public ::testing::TestWithParam<Layout> {};
 // Clicks on the right half of a 3840x1080 root window are recorded at their root positions,
 // and a replay of those positions puts the pointer back there.
 TEST_P(RootPositions, RecordedClicksAreAtTheRootPositions) {
-    NestedServer server(GetParam().args);
+    // Xephyr, unlike Xvfb, places its screens side by side: with +xinerama it has two heads.
+    PrivateServer server("Xephyr", GetParam().args);
     if (server.name().empty()) {
         if (std::system("command -v Xephyr >/dev/null") != 0) GTEST_SKIP() << "no Xephyr";
         FAIL() << "Xephyr did not start";
