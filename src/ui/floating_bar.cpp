@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "ui/float_sizes.h"
 #include "ui/grip_handle.h"
@@ -55,9 +56,13 @@ FloatingBar::FloatingBar(Mode mode, std::string_view size_key, std::optional<QPo
             .arg(BG_PANEL, ACCENT));
     outer->addWidget(frame_);
 
-    auto* row = new QHBoxLayout(frame_);
-    row->setContentsMargins(1, 1, 1, 1);
+    auto* rows = new QVBoxLayout(frame_);
+    rows->setContentsMargins(1, 1, 1, 1);
+    rows->setSpacing(0);
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    rows->addLayout(row);
 
     handle_ = new GripHandle(QStringLiteral("⋮⋮"), QColor(TXT_MUTED), frame_);
     handle_->setObjectName(QStringLiteral("floatHandle"));
@@ -137,11 +142,24 @@ FloatingBar::FloatingBar(Mode mode, std::string_view size_key, std::optional<QPo
     for (QPushButton* b : {pause_btn_, stop_btn_})
         if (b) b->setMinimumHeight(height);
 
+    if (mode_ == Mode::Play) {
+        message_label_ = new QLabel(frame_);
+        message_label_->setObjectName(QStringLiteral("floatMessage"));
+        message_label_->setFont(ui_font_pt(sz.handle_font, false));
+        message_label_->setWordWrap(true);
+        message_label_->setMaximumWidth(360);
+        message_label_->setStyleSheet(
+            QStringLiteral("background: %1; color: %2; padding: 2px 4px;").arg(BG_PANEL, WARN));
+        message_label_->hide();
+        rows->addWidget(message_label_);
+    }
+
     // Presses on these start a drag; the counter swallows its own so that it never does.
     frame_->installEventFilter(this);
     handle_->installEventFilter(this);
     dot_->installEventFilter(this);
     if (count_label_) count_label_->installEventFilter(this);
+    if (message_label_) message_label_->installEventFilter(this);
 
     if (mode_ == Mode::Record) {
         blink_timer_ = new QTimer(this);
@@ -169,6 +187,14 @@ void FloatingBar::set_paused(bool paused) {
 
 void FloatingBar::set_count(const QString& text) {
     if (count_label_) count_label_->setText(text);
+}
+
+void FloatingBar::set_message(const QString& text) {
+    if (!message_label_) return;
+    message_label_->setText(text);
+    message_label_->setAccessibleName(text);
+    message_label_->setVisible(!text.isEmpty());
+    adjustSize();
 }
 
 void FloatingBar::set_dot_color(const QString& color) {
