@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "input/press_capture.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
                     std::fprintf(stderr, "press %d got no picture\n", i);
                     return 1;
                 }
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
             }
             capture.push_back(ms(Clock::now() - began));
         }
