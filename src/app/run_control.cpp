@@ -11,6 +11,7 @@
 #include "document/macro_document.h"
 #include "input/action_queue.h"
 #include "input/action_words.h"
+#include "input/hotkeys.h"
 #include "model/options.h"
 #include "platform/platform_error.h"
 #include "playback/playback_request.h"
@@ -57,12 +58,24 @@ RunControl::RunControl(Uses uses, Env env)
     if (input_ctrl) {
         player_ = std::make_unique<Player>(document_.timeline(), *input_ctrl, reports_, *clock_);
         player_->set_screen_probe_factory(probe_factory_);
+        input_guard_ = std::make_unique<UserInputGuard>(
+            env.real_input_factory ? env.real_input_factory
+                                   : UserInputGuard::WatchFactory(platform::create_real_input_watch),
+            [](const Key& key) { return _is_hotkey(key); },
+            [this](UserInputGuard::Cause cause) {
+                using Cause = GuardPause::Cause;
+                const Cause why = cause == UserInputGuard::Cause::Motion   ? Cause::UserMotion
+                                  : cause == UserInputGuard::Cause::Button ? Cause::UserButton
+                                                                           : Cause::UserKey;
+                player_->pause_for_guard({why, 0});
+            });
     }
     bar_.set_callbacks({.pause = [this] { queue_.push(ActionWord::TogglePause); },
                         .stop = [this] { request_stop(); }});
 }
 
 RunControl::~RunControl() {
+    if (input_guard_) input_guard_->disarm();
     recorder_.stop();
     if (player_) {
         player_->stop();
@@ -183,6 +196,16 @@ RunControl::PlayStart RunControl::start_playback(const PlaybackRequest& request)
     if (!player_->start(request)) return PlayStart::Busy;
     host_.minimize();
     bar_._show_floating(QStringLiteral("play"));
+    if (request.pause_on_input) {
+        try {
+            input_guard_->arm();
+        } catch (const std::exception& e) {
+            // The replay goes on; the user learns that it will not give way.
+            host_.show_status(QStringLiteral("\"Pausar se eu mexer\" não funciona aqui: %1")
+                                  .arg(QString::fromUtf8(e.what())),
+                              WARN);
+        }
+    }
     return PlayStart::Started;
 }
 
@@ -203,6 +226,7 @@ void RunControl::toggle_pause() {
     } else {
         host_.set_status(QStringLiteral("▶ Retomando…"), ACCENT);
         bar_._update_floating_message({});
+        input_guard_->rearm();
     }
     _update_floating_pause();
 }
@@ -290,6 +314,8 @@ void RunControl::on_guard_paused(const GuardPause& why) {
 }
 
 void RunControl::on_playback_finished() {
+    // Unless a replay started since is watching.
+    if (!is_playing()) input_guard_->disarm();
     _update_floating_count();
     if (ContentArea* content = host_.content_area())
         content->options_panel()->set_progress(0.0, QStringLiteral("—"));

@@ -12,6 +12,7 @@
 #include "platform/input_synthesizer.h"
 #include "playback/playback_clock.h"
 #include "playback/player.h"
+#include "playback/user_input_guard.h"
 
 namespace vo {
 
@@ -34,6 +35,7 @@ public:
         std::shared_ptr<PlaybackClock> clock;
         // Empty means the platform's own.
         ScreenProbeFactory screen_probe_factory;
+        UserInputGuard::WatchFactory real_input_factory;
     };
     // What it works with, all owned by the window.
     struct Uses {
@@ -113,6 +115,8 @@ private:
     // Outlives the player, whose thread reports to it.
     PlaybackReports reports_;
     std::unique_ptr<Player> player_;
+    // Armed while a replay that gives way to the user runs.
+    std::unique_ptr<UserInputGuard> input_guard_;
     // Told how the replay play_with() started ends.
     std::function<void(Player::End)> on_end_;
 };
