@@ -1,0 +1,21 @@
+#pragma once
+
+#include "model/screen_patch.h"
+
+namespace vo {
+
+// How far one channel of a pixel may be from the recording's and still count as the same: a
+// tenth of the range, enough for colours rounded by a 16-bit display or blended a little
+// differently, not enough for a hover colour, a pressed button or a disabled one.
+inline constexpr int kPatchChannelTolerance = 24;
+
+// How many pixels in each this many may differ beyond the tolerance (1 in 20: 115 of a 48 × 48
+// patch): a text caret two pixels wide over the whole patch is 96; a dialog that is not there
+// yet, another word or another colour of a button is several times that.
+inline constexpr int kPatchDifferingShare = 20;
+
+// Whether the screen now shows what was recorded: the same size, and few enough pixels that
+// differ by more than the tolerance in some channel.
+bool patches_match(const ScreenPatch& recorded, const ScreenPatch& now);
+
+}  // namespace vo
