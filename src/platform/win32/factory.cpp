@@ -1,5 +1,6 @@
 #include "platform/win32/win32_input_listener.h"
 #include "platform/win32/win32_input_synthesizer.h"
+#include "platform/win32/win32_screen_probe.h"
 
 namespace vo::platform {
 
@@ -9,6 +10,10 @@ std::unique_ptr<InputListener> create_input_listener(ListenerCallbacks callbacks
 
 std::unique_ptr<InputSynthesizer> create_input_synthesizer() {
     return std::make_unique<win32::Win32InputSynthesizer>();
+}
+
+std::unique_ptr<ScreenProbe> create_screen_probe() {
+    return std::make_unique<win32::Win32ScreenProbe>();
 }
 
 }  // namespace vo::platform

@@ -1,5 +1,6 @@
 #include "platform/x11/x11_input_listener.h"
 #include "platform/x11/x11_input_synthesizer.h"
+#include "platform/x11/x11_screen_probe.h"
 
 namespace vo::platform {
 
@@ -9,6 +10,10 @@ std::unique_ptr<InputListener> create_input_listener(ListenerCallbacks callbacks
 
 std::unique_ptr<InputSynthesizer> create_input_synthesizer() {
     return std::make_unique<x11::X11InputSynthesizer>();
+}
+
+std::unique_ptr<ScreenProbe> create_screen_probe() {
+    return std::make_unique<x11::X11ScreenProbe>();
 }
 
 }  // namespace vo::platform
