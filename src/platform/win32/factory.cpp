@@ -1,6 +1,7 @@
 #include "platform/win32/win32_input_listener.h"
 #include "platform/win32/win32_input_synthesizer.h"
 #include "platform/win32/win32_screen_probe.h"
+#include "platform/win32/win32_real_input_watch.h"
 
 namespace vo::platform {
 
@@ -14,6 +15,9 @@ std::unique_ptr<InputSynthesizer> create_input_synthesizer() {
 
 std::unique_ptr<ScreenProbe> create_screen_probe() {
     return std::make_unique<win32::Win32ScreenProbe>();
+std::unique_ptr<RealInputWatch> create_real_input_watch(
+    std::function<void(const RealInput&)> on_input) {
+    return std::make_unique<win32::Win32RealInputWatch>(std::move(on_input));
 }
 
 }  // namespace vo::platform

@@ -1,6 +1,7 @@
 #include "platform/x11/x11_input_listener.h"
 #include "platform/x11/x11_input_synthesizer.h"
 #include "platform/x11/x11_screen_probe.h"
+#include "platform/x11/x11_real_input_watch.h"
 
 namespace vo::platform {
 
@@ -14,6 +15,11 @@ std::unique_ptr<InputSynthesizer> create_input_synthesizer() {
 
 std::unique_ptr<ScreenProbe> create_screen_probe() {
     return std::make_unique<x11::X11ScreenProbe>();
+}
+
+std::unique_ptr<RealInputWatch> create_real_input_watch(
+    std::function<void(const RealInput&)> on_input) {
+    return std::make_unique<x11::X11RealInputWatch>(std::move(on_input));
 }
 
 }  // namespace vo::platform
