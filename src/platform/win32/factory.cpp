@@ -15,6 +15,8 @@ std::unique_ptr<InputSynthesizer> create_input_synthesizer() {
 
 std::unique_ptr<ScreenProbe> create_screen_probe() {
     return std::make_unique<win32::Win32ScreenProbe>();
+}
+
 std::unique_ptr<RealInputWatch> create_real_input_watch(
     std::function<void(const RealInput&)> on_input) {
     return std::make_unique<win32::Win32RealInputWatch>(std::move(on_input));
