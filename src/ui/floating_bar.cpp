@@ -43,7 +43,7 @@ FloatingBar::FloatingBar(Mode mode, std::string_view size_key, std::optional<QPo
     pal.setColor(QPalette::Window, QColor(BG_PANEL));
     setPalette(pal);
 
-    auto* outer = new QHBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     // The window's size follows its content, also when a caption changes width.
@@ -56,13 +56,9 @@ FloatingBar::FloatingBar(Mode mode, std::string_view size_key, std::optional<QPo
             .arg(BG_PANEL, ACCENT));
     outer->addWidget(frame_);
 
-    auto* rows = new QVBoxLayout(frame_);
-    rows->setContentsMargins(1, 1, 1, 1);
-    rows->setSpacing(0);
-    auto* row = new QHBoxLayout();
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout(frame_);
+    row->setContentsMargins(1, 1, 1, 1);
     row->setSpacing(0);
-    rows->addLayout(row);
 
     handle_ = new GripHandle(QStringLiteral("⋮⋮"), QColor(TXT_MUTED), frame_);
     handle_->setObjectName(QStringLiteral("floatHandle"));
@@ -143,15 +139,16 @@ FloatingBar::FloatingBar(Mode mode, std::string_view size_key, std::optional<QPo
         if (b) b->setMinimumHeight(height);
 
     if (mode_ == Mode::Play) {
-        message_label_ = new QLabel(frame_);
+        // Under the frame, framed alike, so that the buttons' row keeps its layout.
+        message_label_ = new QLabel(this);
         message_label_->setObjectName(QStringLiteral("floatMessage"));
         message_label_->setFont(ui_font_pt(sz.handle_font, false));
-        message_label_->setWordWrap(true);
-        message_label_->setMaximumWidth(360);
         message_label_->setStyleSheet(
-            QStringLiteral("background: %1; color: %2; padding: 2px 4px;").arg(BG_PANEL, WARN));
+            QStringLiteral("QLabel#floatMessage { background: %1; color: %2; padding: 3px 6px;"
+                           " border: 1px solid %3; border-top: none; }")
+                .arg(BG_PANEL, WARN, ACCENT));
         message_label_->hide();
-        rows->addWidget(message_label_);
+        outer->addWidget(message_label_);
     }
 
     // Presses on these start a drag; the counter swallows its own so that it never does.
