@@ -17,6 +17,9 @@ constexpr std::string_view kSignature = "\x89PNG\r\n\x1a\n";
 constexpr int kRgb = 2;
 constexpr int kRgba = 6;
 
+// deflate's window: 2^13 = 8 KB.
+constexpr int kWindowBits = 13;
+
 void put_u32(std::string& out, std::uint32_t v) {
     out += static_cast<char>(v >> 24);
     out += static_cast<char>((v >> 16) & 0xFF);
@@ -102,12 +105,21 @@ std::string encode_png(const ScreenPatch& patch) {
         filtered.insert(filtered.end(), best.begin(), best.end());
     }
 
-    uLongf packed_size = compressBound(static_cast<uLong>(filtered.size()));
-    std::string packed(packed_size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size, filtered.data(),
-                  static_cast<uLong>(filtered.size()), Z_BEST_COMPRESSION) != Z_OK)
+    // deflate's window and tables sized for a patch (48 × 48 is 7 KB of rows), at the usual
+    // level: the highest took five times as long here for a file 4 % smaller.
+    z_stream z{};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kWindowBits, 6, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
         return {};
-    packed.resize(packed_size);
+    std::string packed(deflateBound(&z, static_cast<uLong>(filtered.size())), '\0');
+    z.next_in = filtered.data();
+    z.avail_in = static_cast<uInt>(filtered.size());
+    z.next_out = reinterpret_cast<Bytef*>(packed.data());
+    z.avail_out = static_cast<uInt>(packed.size());
+    const int r = deflate(&z, Z_FINISH);
+    packed.resize(z.total_out);
+    deflateEnd(&z);
+    if (r != Z_STREAM_END) return {};
 
     std::string header;
     put_u32(header, static_cast<std::uint32_t>(patch.width));

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "model/patch_match.h"
@@ -128,6 +129,10 @@ const MatchRow kRows[] = {
      },
      false},
 };
+
+void PrintTo(const MatchRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class PatchMatch : public testing::TestWithParam<MatchRow> {};
 
