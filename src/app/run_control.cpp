@@ -59,8 +59,9 @@ RunControl::RunControl(Uses uses, Env env)
         player_ = std::make_unique<Player>(document_.timeline(), *input_ctrl, reports_, *clock_);
         player_->set_screen_probe_factory(probe_factory_);
         input_guard_ = std::make_unique<UserInputGuard>(
-            env.real_input_factory ? env.real_input_factory
-                                   : UserInputGuard::WatchFactory(platform::create_real_input_watch),
+            env.real_input_factory
+                ? env.real_input_factory
+                : UserInputGuard::WatchFactory(platform::create_real_input_watch),
             [](const Key& key) { return _is_hotkey(key); },
             [this](UserInputGuard::Cause cause) {
                 using Cause = GuardPause::Cause;
@@ -294,8 +295,9 @@ void RunControl::on_guard_paused(const GuardPause& why) {
     QString text;
     switch (why.cause) {
         case GuardPause::Cause::Screen:
-            text = QStringLiteral("A tela não corresponde à gravação (evento %1) — F9 continua, "
-                                  "Esc para")
+            text = QStringLiteral(
+                       "A tela não corresponde à gravação (evento %1) — F9 continua, "
+                       "Esc para")
                        .arg(why.event);
             break;
         case GuardPause::Cause::UserMotion:

@@ -64,7 +64,8 @@ public:
     enum class PlayStart { Started, Empty, Busy, NoInput };
     // Plays the document with these passes, speed and pause, not the options card's (its
     // guards still apply); on_end hears how the replay ended, on the UI thread. Nothing starts
-    // (and on_end is not called) while a recording, a replay or a file job runs, or when there is nothing to play.
+    // (and on_end is not called) while a recording, a replay or a file job runs, or when there is
+    // nothing to play.
     PlayStart play_with(const PlaybackRequest& request, std::function<void(Player::End)> on_end);
     // Why input cannot be synthesised; empty when it can.
     const QString& input_error() const { return synth_error_; }

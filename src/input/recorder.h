@@ -28,8 +28,7 @@ public:
     // ignore_hotkeys is read at each key event, on the keyboard listener's thread.
     // Without a probe factory no press keeps the screen around it.
     Recorder(Timeline& timeline, ActionQueue& queue, const BoolOption& ignore_hotkeys,
-             ListenerFactory factory = default_listener_factory(),
-             ScreenProbeFactory probes = {});
+             ListenerFactory factory = default_listener_factory(), ScreenProbeFactory probes = {});
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
     ~Recorder();

@@ -12,9 +12,9 @@ namespace vo {
 struct PlaybackRequest {
     std::int64_t loops = 1;  // at least 1; ignored when infinite
     bool infinite = false;
-    double speed = 1.0;  // at least 0.1; divides every delay
-    double pause = 0.0;  // seconds between passes, at least 0
-    ScreenGuardOptions screen;   // nothing checked unless asked
+    double speed = 1.0;           // at least 0.1; divides every delay
+    double pause = 0.0;           // seconds between passes, at least 0
+    ScreenGuardOptions screen;    // nothing checked unless asked
     bool pause_on_input = false;  // the user's own input pauses the replay
 };
 

@@ -1,7 +1,7 @@
 #include "platform/win32/win32_input_listener.h"
 #include "platform/win32/win32_input_synthesizer.h"
-#include "platform/win32/win32_screen_probe.h"
 #include "platform/win32/win32_real_input_watch.h"
+#include "platform/win32/win32_screen_probe.h"
 
 namespace vo::platform {
 

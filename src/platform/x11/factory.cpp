@@ -1,7 +1,7 @@
 #include "platform/x11/x11_input_listener.h"
 #include "platform/x11/x11_input_synthesizer.h"
-#include "platform/x11/x11_screen_probe.h"
 #include "platform/x11/x11_real_input_watch.h"
+#include "platform/x11/x11_screen_probe.h"
 
 namespace vo::platform {
 

@@ -55,8 +55,8 @@ TEST_F(ReplayGuardUi, AMismatchIsShownOnTheStatusLineAndTheBarUntilF9) {
     const auto patch = h.screen.grab(x - 24, y - 24, vo::kPressPatchSize, vo::kPressPatchSize);
     const auto window = h.screen.window_at(x, y);
     ASSERT_TRUE(patch && window);
-    app->events.append(vo::with_scene(MacroEvent::click(0.0, x, y, "left", true), &*patch,
-                                      &*window));
+    app->events.append(
+        vo::with_scene(MacroEvent::click(0.0, x, y, "left", true), &*patch, &*window));
     app->events.append(MacroEvent::click(0.05, x, y, "left", false));
     h.screen.set_windows({});
     app->options.wait_for_screen.set(true);
@@ -72,8 +72,8 @@ TEST_F(ReplayGuardUi, AMismatchIsShownOnTheStatusLineAndTheBarUntilF9) {
     EXPECT_TRUE(app->floating()->message_label()->isVisible());
     EXPECT_EQ(app->floating()->message_label()->text(), message);
     EXPECT_EQ(app->floating()->pause_button()->text(), QStringLiteral("▶"));
-    EXPECT_TRUE(h.synth->texts().empty() ||
-                h.synth->texts() == std::vector<std::string>{"move 350,290"});
+    // While it waits the pointer is put on the spot, and nothing is pressed.
+    for (const std::string& text : h.synth->texts()) EXPECT_EQ(text, "move 350,290");
 
     press(h.hotkeys(), SpecialKey::F9);  // go on: the press goes out anyway
     EXPECT_FALSE(app->floating()->message_label()->isVisible());

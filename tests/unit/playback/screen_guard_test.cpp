@@ -205,8 +205,9 @@ TEST_F(ScreenGuardTest, AnUnreadablePictureIsNoCheck) {
         record["screen"] = bad;
         timeline.append(MacroEvent::from_json(record));
         screen.set_windows({});
+        const double began = clock.elapsed();
         EXPECT_EQ(play(true, false), Player::End::Finished) << bad;
-        EXPECT_NEAR(time_of("button left down"), 1.0, 1e-6) << bad;
+        EXPECT_NEAR(time_of("button left down") - began, 1.0, 1e-6) << bad;
         EXPECT_TRUE(observer.pauses.empty());
     }
 }
