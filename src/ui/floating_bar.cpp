@@ -54,7 +54,8 @@ FloatingBar::FloatingBar(Mode mode, std::string_view size_key, std::optional<QPo
     frame_->setStyleSheet(
         QStringLiteral("QFrame#floatFrame { background: %1; border: 1px solid %2; }")
             .arg(BG_PANEL, ACCENT));
-    outer->addWidget(frame_);
+    // Left-aligned: a message wider than the buttons must not spread them apart.
+    outer->addWidget(frame_, 0, Qt::AlignLeft);
 
     auto* row = new QHBoxLayout(frame_);
     row->setContentsMargins(1, 1, 1, 1);
@@ -139,13 +140,13 @@ FloatingBar::FloatingBar(Mode mode, std::string_view size_key, std::optional<QPo
         if (b) b->setMinimumHeight(height);
 
     if (mode_ == Mode::Play) {
-        // Under the frame, framed alike, so that the buttons' row keeps its layout.
+        // Under the frame, framed alike; the buttons' row keeps its layout.
         message_label_ = new QLabel(this);
         message_label_->setObjectName(QStringLiteral("floatMessage"));
         message_label_->setFont(ui_font_pt(sz.handle_font, false));
         message_label_->setStyleSheet(
             QStringLiteral("QLabel#floatMessage { background: %1; color: %2; padding: 3px 6px;"
-                           " border: 1px solid %3; border-top: none; }")
+                           " border: 1px solid %3; }")
                 .arg(BG_PANEL, WARN, ACCENT));
         message_label_->hide();
         outer->addWidget(message_label_);
