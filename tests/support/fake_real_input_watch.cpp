@@ -26,7 +26,7 @@ bool FakeRealInputWatch::running() const {
 
 // Under the lock, so that stop() returns only after the callback in progress has finished, as
 // the real back ends promise.
-bool FakeRealInputWatch::emit(const platform::RealInput& input) {
+bool FakeRealInputWatch::deliver(const platform::RealInput& input) {
     std::lock_guard lock(mutex_);
     if (!running_) return false;
     on_input_(input);

@@ -7,7 +7,7 @@
 
 namespace vo::testing {
 
-// A real-input watch driven by the test: emit() runs the callback on the calling thread while
+// A real-input watch driven by the test: deliver() runs the callback on the calling thread while
 // it is started, as the watch's own thread would. start() can be made to fail.
 class FakeRealInputWatch : public platform::RealInputWatch {
 public:
@@ -19,7 +19,7 @@ public:
     bool running() const;
 
     // False when the input was not delivered (not started).
-    bool emit(const platform::RealInput& input);
+    bool deliver(const platform::RealInput& input);
 
 private:
     std::function<void(const platform::RealInput&)> on_input_;

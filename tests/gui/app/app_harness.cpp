@@ -26,6 +26,11 @@ MacroApp* AppHarness::start(std::array<std::chrono::milliseconds, 3> pauses) {
     env.listener_factory = listeners.factory();
     env.clock = clock;
     env.screen_probe_factory = [this] { return screen.probe(); };
+    env.real_input_factory = [this](std::function<void(const vo::platform::RealInput&)> on_input) {
+        auto fake = std::make_unique<vo::testing::FakeRealInputWatch>(std::move(on_input));
+        real_input = fake.get();
+        return fake;
+    };
     env.synthesizer_factory = [this] {
         auto fake = std::make_unique<vo::testing::FakeSynthesizer>();
         synth = fake.get();

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "app/main_window.h"
 #include "fake_input.h"
+#include "fake_real_input_watch.h"
 #include "fake_screen.h"
 #include "playback/virtual_clock.h"
 #include "scripted_prompts.h"
@@ -47,6 +49,8 @@ public:
     vo::testing::FakeSynthesizer* synth = nullptr;
     // What the replay guards and the recording see instead of the real screen.
     vo::testing::FakeScreen screen;
+    // The real-input watch of the latest replay that gives way to the user.
+    std::atomic<vo::testing::FakeRealInputWatch*> real_input{nullptr};
     // Set before start() to run playbacks on virtual time; null keeps the steady clock.
     std::shared_ptr<vo::VirtualClock> clock;
     QPointer<QWidget> master;

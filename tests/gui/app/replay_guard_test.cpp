@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,44 @@ TEST_F(ReplayGuardUi, AMismatchIsShownOnTheStatusLineAndTheBarUntilF9) {
     const auto texts = h.synth->texts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "button left down"), 1);
     EXPECT_EQ(texts.back(), "button left up");
+}
+
+TEST_F(ReplayGuardUi, RealInputPausesSayingWhyTheHotKeysDoNotAndF9Rearms) {
+    using Kind = vo::platform::RealInput::Kind;
+    app->events.append(MacroEvent::move(60.0, 1, 2));
+    app->options.pause_on_input.set(true);
+    std::optional<vo::Player::End> end;
+    ASSERT_EQ(app->run_control().play_with({}, [&](vo::Player::End e) { end = e; }),
+              vo::RunControl::PlayStart::Started);
+    ASSERT_TRUE(h.real_input.load());
+    auto* watch = h.real_input.load();
+    const auto paused_with = [&](const QString& text) {
+        return QTest::qWaitFor([&] { return status_text(*app) == text; }, 5000) &&
+               app->is_paused() && app->floating()->message_label()->text() == text;
+    };
+
+    // The hot-keys and a bumped desk are not the user taking over.
+    watch->deliver({Kind::Key, 0, 0, Key::special(SpecialKey::F9)});
+    watch->deliver({Kind::Key, 0, 0, Key::special(SpecialKey::Esc)});
+    watch->deliver({Kind::Motion, 100, 100, std::nullopt});
+    watch->deliver({Kind::Motion, 103, 102, std::nullopt});
+    QTest::qWait(100);
+    EXPECT_FALSE(app->is_paused());
+
+    watch->deliver({Kind::Motion, 130, 100, std::nullopt});
+    EXPECT_TRUE(paused_with(QStringLiteral("Pausado: você mexeu o mouse — F9 continua, Esc para")))
+        << status_text(*app).toStdString();
+
+    press(h.hotkeys(), SpecialKey::F9);
+    EXPECT_FALSE(app->is_paused());
+    EXPECT_FALSE(app->floating()->message_label()->isVisible());
+    watch->deliver({Kind::Button, 5, 5, std::nullopt});
+    EXPECT_TRUE(paused_with(QStringLiteral("Pausado: você clicou — F9 continua, Esc para")));
+
+    press(h.hotkeys(), SpecialKey::Esc);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return end.has_value(); }, 5000));
+    EXPECT_EQ(*end, vo::Player::End::StoppedAtGuard);
+    EXPECT_FALSE(watch->running());
 }
 
 TEST_F(ReplayGuardUi, ARecordingWithTheOptionKeepsTheScreenAtEachPress) {

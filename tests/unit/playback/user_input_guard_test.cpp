@@ -58,7 +58,7 @@ protected:
         const auto start = now_;
         for (const Step& step : steps) {
             now_ = start + std::chrono::milliseconds(step.at);
-            watch_->emit(step.input);
+            watch_->deliver(step.input);
         }
     }
 
@@ -141,7 +141,7 @@ TEST_F(GuardFixture, DisarmStopsTheWatchAndArmStartsItAgain) {
     guard_.disarm();
     EXPECT_FALSE(watch_->running());
     EXPECT_FALSE(guard_.armed());
-    EXPECT_FALSE(watch_->emit(button(0).input));
+    EXPECT_FALSE(watch_->deliver(button(0).input));
     guard_.rearm();  // nothing while disarmed
     EXPECT_FALSE(watch_->running());
 
