@@ -54,6 +54,10 @@ public:
         std::lock_guard lock(mutex_);
         return lines_;
     }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        lines_.clear();
+    }
     // The lines but pointer motion.
     Lines presses() {
         Lines out;
@@ -149,17 +153,21 @@ protected:
     void SetUp() override {
         if (!under_wine()) GTEST_SKIP() << "real input here comes from xdotool under Wine";
         synth_ = create_input_synthesizer();
+        GetCursorPos(&pointer_was_);
         watch_ = create_real_input_watch(log_.callback());
         watch_->start();
     }
     void TearDown() override {
         if (watch_) watch_->stop();
+        // Other tests open windows and count on the pointer not being over them.
+        if (synth_) synth_->move_pointer(pointer_was_.x, pointer_was_.y);
     }
 
     InputLog log_;
     HostWindow host_;
     std::unique_ptr<InputSynthesizer> synth_;
     std::unique_ptr<RealInputWatch> watch_;
+    POINT pointer_was_{};
 };
 
 TEST_F(Win32RealInputTest, ReportsHardwareInput) {
@@ -191,6 +199,7 @@ TEST_F(Win32RealInputTest, ReportsNothingOnceStopped) {
     const auto other = create_real_input_watch(still.callback());
     other->start();
     watch_->stop();
+    log_.clear();  // no callback runs after stop() returns
     const POINT p = host_.point(60, 70);
     ASSERT_TRUE(xdotool("mousemove " + at(p) + " click 1"));
     ASSERT_TRUE(still.wait_for("button " + at(p)));

@@ -36,9 +36,9 @@ Step special(int at, SpecialKey name) {
     return key(at, Key::special(name));
 }
 
-class GuardFixture : public ::testing::Test {
+class UserInputGuardTest : public ::testing::Test {
 protected:
-    explicit GuardFixture(bool fail_start = false)
+    explicit UserInputGuardTest(bool fail_start = false)
         : guard_(
               [this, fail_start](std::function<void(const RealInput&)> on_input) {
                   auto watch =
@@ -75,7 +75,7 @@ struct TripRow {
     std::optional<Cause> trip;
 };
 
-TEST_F(GuardFixture, RealInputTripsItUnlessItIsAHotKeyOrJitter) {
+TEST_F(UserInputGuardTest, RealInputTripsItUnlessItIsAHotKeyOrJitter) {
     const TripRow rows[] = {
         {"a button press", {button(0)}, Cause::Button},
         {"a key press", {key(0, Key::character("a"))}, Cause::Key},
@@ -119,7 +119,7 @@ TEST_F(GuardFixture, RealInputTripsItUnlessItIsAHotKeyOrJitter) {
     }
 }
 
-TEST_F(GuardFixture, TripsOnceUntilRearmedWhichMeasuresMotionAfresh) {
+TEST_F(UserInputGuardTest, TripsOnceUntilRearmedWhichMeasuresMotionAfresh) {
     guard_.arm();
     feed({button(0), key(10, Key::character("x")), motion(20, 0, 0), motion(30, 500, 500)});
     EXPECT_EQ(trips_, std::vector<Cause>{Cause::Button});
@@ -135,7 +135,7 @@ TEST_F(GuardFixture, TripsOnceUntilRearmedWhichMeasuresMotionAfresh) {
     EXPECT_EQ(trips_, (std::vector<Cause>{Cause::Button, Cause::Key}));
 }
 
-TEST_F(GuardFixture, DisarmStopsTheWatchAndArmStartsItAgain) {
+TEST_F(UserInputGuardTest, DisarmStopsTheWatchAndArmStartsItAgain) {
     guard_.arm();
     ASSERT_TRUE(watch_->running());
     guard_.disarm();
@@ -154,12 +154,12 @@ TEST_F(GuardFixture, DisarmStopsTheWatchAndArmStartsItAgain) {
     guard_.disarm();
 }
 
-class FailingWatch : public GuardFixture {
+class UserInputGuardWithAFailingWatch : public UserInputGuardTest {
 protected:
-    FailingWatch() : GuardFixture(true) {}
+    UserInputGuardWithAFailingWatch() : UserInputGuardTest(true) {}
 };
 
-TEST_F(FailingWatch, ArmPassesThePlatformErrorOn) {
+TEST_F(UserInputGuardWithAFailingWatch, ArmPassesThePlatformErrorOn) {
     EXPECT_THROW(guard_.arm(), platform::PlatformError);
     EXPECT_FALSE(guard_.armed());
     guard_.disarm();
