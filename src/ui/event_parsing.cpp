@@ -70,6 +70,8 @@ EventFields EventFields::from_event(const std::optional<MacroEvent>& event) {
         else
             f.set_text(*m, e.member_text(m->name));
     }
+    f.kept_x_ = f.text(members::kX);
+    f.kept_y_ = f.text(members::kY);
     return f;
 }
 
@@ -82,6 +84,9 @@ std::optional<MacroEvent> EventFields::to_event() const {
     Json record = Json::object();
     for (const RecordMember& m : record_members(kind)) {
         if (m.editor.widget == EditorWidget::None) {
+            // A press moved elsewhere no longer looks at what its picture shows.
+            const bool moved = text(members::kX) != kept_x_ || text(members::kY) != kept_y_;
+            if (m.kind == MemberKind::Picture && moved) continue;
             if (const auto it = kept_.find(m.name); it != kept_.end())
                 record[std::string(m.name)] = *it;
             continue;

@@ -29,7 +29,8 @@ public:
 
     // A fresh record with exactly its type's members, in the usual order; nullopt when a
     // number the type uses does not parse. Fields of the other types are not looked at. The
-    // members kept from the record the fields came from go with it while the type has them.
+    // members kept from the record the fields came from go with it while the type has them;
+    // the picture of the screen only while the press stays where it was.
     std::optional<MacroEvent> to_event() const;
 
     const std::string& text(const RecordMember& member) const;
@@ -37,7 +38,8 @@ public:
 
 private:
     std::vector<std::string> texts_;
-    Json kept_ = Json::object();  // the members not shown, by name
+    Json kept_ = Json::object();   // the members not shown, by name
+    std::string kept_x_, kept_y_;  // where the record they were kept from was
 };
 
 }  // namespace vo::ui

@@ -274,23 +274,34 @@ TEST_F(EventDialogTest, ExtraMembersOfALoadedRecordAreNotKept) {
 
 // The picture and window a press was recorded with are not shown; an edit keeps them while the
 // record stays a click.
+// The picture only while the press stays on its spot; the window whatever the place.
 TEST_F(EventDialogTest, EditingAPressKeepsItsPictureAndWindow) {
     const char* press =
         R"({"type":"mouse_click","time":2.0,"x":1,"y":2,"button":"left","pressed":true,"note":1,"screen":"iVBORw0KGgo=","window":{"title":"Relatório — Bloco de notas ✓ 日本語","class":"notepad.exe","x":5,"y":6,"width":640,"height":480}})";
     open(MacroEvent::from_json(parse(press)));
-    edit("var_x")->setText(QStringLiteral("30"));
+    edit("var_time")->setText(QStringLiteral("2.5"));
     click_save();
     ASSERT_EQ(offered.size(), 1u);
     Json expected = parse(press);
     expected.erase("note");
-    expected["x"] = 30;
+    expected["time"] = 2.5;
     EXPECT_EQ(offered[0].dump(), expected.dump());
+
+    open(MacroEvent::from_json(parse(press)));
+    edit("var_x")->setText(QStringLiteral("30"));
+    click_save();
+    ASSERT_EQ(offered.size(), 2u);
+    expected = parse(press);
+    expected.erase("note");
+    expected.erase("screen");
+    expected["x"] = 30;
+    EXPECT_EQ(offered[1].dump(), expected.dump());
 
     open(MacroEvent::from_json(parse(press)));
     set_type("mouse_move");
     click_save();
-    ASSERT_EQ(offered.size(), 2u);
-    EXPECT_EQ(offered[1].dump(), R"({"type":"mouse_move","time":2.0,"x":1,"y":2})");
+    ASSERT_EQ(offered.size(), 3u);
+    EXPECT_EQ(offered[2].dump(), R"({"type":"mouse_move","time":2.0,"x":1,"y":2})");
 }
 
 TEST_F(EventDialogTest, RecordOfAnotherTypeKeepsItsTypeText) {
