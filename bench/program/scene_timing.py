@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Does keeping the screen at each press delay what a recording notes down?
+"""Does keeping the screen at each press delay what a recording notes down, or its replay?
 
 Records the same clicks twice into a probe window, once plain and once with "Esperar a tela" on
 (a picture and the window kept at each press), and sets each recorded press's time against the
 X server's time of that click in the probe: the error per press (median, p99, max), and how much
-each press grows the saved file.
+each press grows the saved file. Each recording is then replayed (F9) into the same window, the
+second with the screen checked before every press: how late each press comes after the one
+before it, against the recorded gap (median, p99), which is what the check adds.
 
 Run on a private X server with a window manager, e.g.
   scripts/with-xvfb.sh /usr/bin/python3 bench/program/scene_timing.py \\
@@ -53,10 +55,20 @@ def record_clicks(work, name, pictures, clicks, gap):
     err = [abs((presses[i]["time"] - presses[0]["time"]) * 1000.0 - (seen[i] - seen[0]))
            for i in range(len(presses))]
     pictured = sum(1 for r in presses if "screen" in r)
+
+    # The replay, into the same window, the screen as it was.
+    before = len([e for e in probe.events() if e["ev"] == "button_press"])
+    e2e.xdo("key", "F9")
+    e2e.wait_until(lambda: len([e for e in probe.events() if e["ev"] == "button_press"])
+                   >= before + len(presses), presses[-1]["time"] + 60, "the replay to end")
+    app.wait_restored(timeout=15)
+    replayed = [e["time"] for e in probe.events() if e["ev"] == "button_press"][before:]
+    late = [(replayed[i] - replayed[i - 1]) - (presses[i]["time"] - presses[i - 1]["time"]) * 1000.0
+            for i in range(1, len(presses))]
     app.proc.terminate()
     app.proc.wait(10)
     probe.stop()
-    return err, os.path.getsize(path), len(presses), pictured
+    return err, os.path.getsize(path), len(presses), pictured, late
 
 
 def main():
@@ -74,10 +86,12 @@ def main():
         runs = {}
         for name, pictures in (("plain", False), ("pictures", True)):
             runs[name] = record_clicks(work, name, pictures, args.clicks, args.gap)
-            err, size, presses, pictured = runs[name]
+            err, size, presses, pictured, late = runs[name]
             print(f"{name}: {presses} presses ({pictured} with a picture); recorded time against "
                   f"the X server's: median {statistics.median(err):.1f} ms, "
-                  f"p99 {percentile(err, 99):.1f} ms, max {max(err):.1f} ms; file {size} bytes")
+                  f"p99 {percentile(err, 99):.1f} ms, max {max(err):.1f} ms; file {size} bytes; "
+                  f"replay{' checking the screen' if pictures else ''}: each press late by "
+                  f"median {statistics.median(late):.1f} ms, p99 {percentile(late, 99):.1f} ms")
         growth = (runs["pictures"][1] - runs["plain"][1]) / max(1, runs["pictures"][3])
         print(f"file growth per pictured press: {growth:.0f} bytes")
         status = 0 if runs["pictures"][3] == runs["pictures"][2] else 1
