@@ -5,13 +5,13 @@ set -euo pipefail
 
 base=(cmake ninja-build g++ pkg-config
       qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n
-      nlohmann-json3-dev libsimdjson-dev
+      nlohmann-json3-dev libsimdjson-dev zlib1g-dev
       libx11-dev libxtst-dev libxi-dev libxinerama-dev libxkbcommon-dev
       fonts-noto-core fonts-noto-color-emoji fonts-droid-fallback fonts-dejavu-core)
 tests=(libgtest-dev libgmock-dev googletest libbenchmark-dev python3
        xvfb xserver-xephyr xauth openbox xdotool x11-utils x11-xkb-utils imagemagick desktop-file-utils
        dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
-       g++-mingw-w64-x86-64-posix wine wine64 nsis fonts-wine dpkg-dev
+       g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 nsis fonts-wine dpkg-dev
        fonts-symbola fonts-unifont clang-format)
 
 pkgs=("${base[@]}")

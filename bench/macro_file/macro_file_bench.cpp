@@ -4,6 +4,11 @@
 //                                                 save took, and stops)
 //        vo_macro_file_bench --load FILE [runs]    (loads FILE runs times, default 5; for a build
 //                                                 that cannot run python3 itself, see wine.sh)
+//        vo_macro_file_bench --pictures [events] [presses]
+//                                                (the same macro with that many presses, default
+//                                                 10,000, carrying a picture and a window, against
+//                                                 it without them: both readers and the writer.
+//                                                 Goal: within 1.5 times)
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +26,8 @@
 #include <malloc.h>
 #endif
 
+#include "model/press_scene.h"
+#include "sample_patch.h"
 #include "storage/atomic_file.h"
 #include "storage/macro_file.h"
 #include "storage/macro_reader.h"
@@ -78,6 +85,53 @@ vo::EventList generate(std::size_t n) {
     return events;
 }
 
+// Pictures as a recording keeps them: a button under the pointer with its label (one of several),
+// a gradient face and colour-fringed anti-aliasing as sub-pixel rendering leaves it, a small
+// icon. About 2.5 KB of base64 each.
+std::vector<vo::ScreenPatch> ui_pictures() {
+    static const char* const labels[] = {"Salvar", "Abrir", "OK",    "Editar",
+                                         "Sair",   "Novo",  "Ajuda", "Fechar"};
+    std::vector<vo::ScreenPatch> out;
+    std::mt19937 rng(7);
+    for (int i = 0; i < 64; ++i) {
+        vo::ScreenPatch p = vo::test::sample_patch(labels[i % 8], 215 + i % 16);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x) {
+                std::uint8_t* px = &p.rgb[(static_cast<std::size_t>(y) * 48 + x) * 3];
+                if (px[0] == vo::test::kEdge) {  // colour fringes
+                    px[0] = static_cast<std::uint8_t>(vo::test::kEdge + rng() % 90);
+                    px[2] = static_cast<std::uint8_t>(vo::test::kEdge - rng() % 90);
+                } else if (px[0] > 200) {  // the face's gradient
+                    for (int k = 0; k < 3; ++k) px[k] = static_cast<std::uint8_t>(px[k] - y / 6);
+                }
+                if (x >= 24 && x < 44 && y < 8)  // an icon in the title bar
+                    for (int k = 0; k < 3; ++k) px[k] = static_cast<std::uint8_t>(rng());
+            }
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+// Every (pressed clicks / presses)-th press given a picture and its window.
+vo::EventList with_pictures(vo::EventList events, std::size_t presses, double* base64_bytes) {
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < events.size(); ++i)
+        if (events[i].type() == vo::EventType::MouseClick && events[i].pressed()) at.push_back(i);
+    const std::vector<vo::ScreenPatch> pictures = ui_pictures();
+    const vo::WindowPlace window{"Relatório mensal — Planilha", "soffice.bin", 120, 80, 1280, 800};
+    const std::size_t step =
+        std::max<std::size_t>(1, at.size() / std::max<std::size_t>(1, presses));
+    std::size_t done = 0, bytes = 0;
+    for (std::size_t k = 0; k < at.size() && done < presses; k += step, ++done) {
+        vo::MacroEvent& e = events[at[k]];
+        e = vo::with_scene(e, &pictures[done % pictures.size()], &window);
+        bytes += e.get_string("screen")->size();
+    }
+    if (base64_bytes) *base64_bytes = done ? static_cast<double>(bytes) / done : 0.0;
+    if (done < presses) std::fprintf(stderr, "only %zu presses to picture\n", done);
+    return events;
+}
+
 std::size_t event_count(const char* arg) {
     return arg ? std::strtoull(arg, nullptr, 10) : 1000000;
 }
@@ -107,6 +161,74 @@ int load_only(const fs::path& file, int runs) {
     return 0;
 }
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Figures {
+    std::uintmax_t size = 0;
+    double simdjson = 0, sax = 0, save = 0, text = 0;
+};
+
+// Each figure the median of five.
+Figures measure(const vo::EventList& events, const fs::path& file) {
+    Figures f;
+    std::vector<double> saves, texts, sax;
+    for (int i = 0; i < 5; ++i) {
+        auto start = Clock::now();
+        vo::write_macro_file(file, events);
+        saves.push_back(seconds_since(start));
+        start = Clock::now();
+        const std::string text = vo::macro_document_text(events);
+        texts.push_back(seconds_since(start));
+    }
+    f.size = fs::file_size(file);
+    (void)vo::read_file_bytes(file);
+    f.simdjson = median(time_loads(file, 5));
+    const std::string text = vo::read_file_bytes(file);
+    for (int i = 0; i < 5; ++i) {
+        const auto start = Clock::now();
+        const vo::EventList back =
+            vo::parse_macro_text(text, text.size(), vo::MacroReaderKind::Sax);
+        sax.push_back(seconds_since(start));
+    }
+    f.sax = median(sax);
+    f.save = median(saves);
+    f.text = median(texts);
+    return f;
+}
+
+int pictures(std::size_t n, std::size_t presses) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("vo-macro-bench-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    const vo::EventList plain = generate(n);
+    double base64_bytes = 0;
+    const vo::EventList pictured = with_pictures(plain, presses, &base64_bytes);
+    const Figures a = measure(plain, dir / "plain.json");
+    const Figures b = measure(pictured, dir / "pictured.json");
+    fs::remove_all(dir);
+    std::printf(
+        "%zu events; %zu of their presses with a picture (%.0f bytes of base64 each) and "
+        "a window\n",
+        n, presses, base64_bytes);
+    std::printf("%-28s %12s %12s %7s\n", "median of 5", "plain", "pictured", "ratio");
+    const auto row = [](const char* name, double x, double y, const char* unit) {
+        std::printf("%-28s %10.3f %s %10.3f %s %6.2fx\n", name, x, unit, y, unit, y / x);
+    };
+    row("file", static_cast<double>(a.size) / 1e6, static_cast<double>(b.size) / 1e6, "MB");
+    row("load (simdjson reader)", a.simdjson, b.simdjson, "s ");
+    row("load (SAX reader)", a.sax, b.sax, "s ");
+    row("save (text + write)", a.save, b.save, "s ");
+    row("save (text alone)", a.text, b.text, "s ");
+    std::printf("file growth per pictured press: %.0f bytes\n",
+                static_cast<double>(b.size - a.size) / static_cast<double>(presses));
+    const double worst = std::max({b.simdjson / a.simdjson, b.sax / a.sax, b.save / a.save});
+    std::printf("worst ratio %.2fx: %s\n", worst, worst <= 1.5 ? "within 1.5x" : "ABOVE 1.5x");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,6 +246,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "--load") return load_only(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 5);
+    if (mode == "--pictures")
+        return pictures(event_count(argc > 2 ? argv[2] : nullptr),
+                        argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 10000);
     const std::size_t n = event_count(argc > 1 ? argv[1] : nullptr);
     const fs::path dir =
         fs::temp_directory_path() / ("vo-macro-bench-" + std::to_string(std::random_device{}()));

@@ -210,7 +210,7 @@ RunResult replay(const EventList& list, double speed, Timer timer,
     observer.synth = &synth;
     SteadyPlaybackClock clock(timer);
     Player player(timeline, synth, observer, clock);
-    player.start({1, false, speed, 0.0});
+    player.start({1, false, speed, 0.0, {}, false});
     player.join();
     return {synth.first_calls(),   due_moments(list, speed, observer),
             observer.done(),       observer.sent(),

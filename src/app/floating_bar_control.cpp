@@ -46,6 +46,7 @@ void FloatingBarControl::_show_floating(const QString& mode) {
         bar->move(fitted);
     }
     floating_ = bar;
+    bar->set_message(message_);
     bar->show();
 }
 
@@ -55,6 +56,7 @@ void FloatingBarControl::_hide_floating() {
         delete floating_.data();
     }
     floating_ = nullptr;
+    message_.clear();
 }
 
 void FloatingBarControl::_update_floating_pause(bool paused) {
@@ -63,6 +65,11 @@ void FloatingBarControl::_update_floating_pause(bool paused) {
 
 void FloatingBarControl::_update_floating_count(const QString& text) {
     if (floating_ && floating_->count_label()) floating_->set_count(text);
+}
+
+void FloatingBarControl::_update_floating_message(const QString& text) {
+    message_ = text;
+    if (floating_) floating_->set_message(text);
 }
 
 void FloatingBarControl::_on_float_size_change(const QString& label) {

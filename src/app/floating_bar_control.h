@@ -36,6 +36,8 @@ public:
     void _hide_floating();
     void _update_floating_pause(bool paused);
     void _update_floating_count(const QString& text);
+    // The play bar's message line; empty hides it. Kept for a bar made again in another size.
+    void _update_floating_message(const QString& text);
     // The sidebar's size selector; a bar on screen is made again in the new size.
     void _on_float_size_change(const QString& label);
     // Where the bar on screen is now, kept for the settings file.
@@ -51,6 +53,7 @@ private:
     QPointer<ui::FloatingBar> floating_;
     // Where the bar was put when its saved position lay off the screens.
     std::optional<QPoint> fitted_to_;
+    QString message_;
 };
 
 }  // namespace vo

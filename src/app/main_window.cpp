@@ -42,7 +42,8 @@ MacroApp::MacroApp(QWidget* master, std::function<void()> on_ready_callback, Mac
       listener_factory_(env.listener_factory ? env.listener_factory : default_listener_factory()),
       run_(std::make_unique<RunControl>(
           RunControl::Uses{*this, document_, options, action_queue, files_, float_bar_},
-          RunControl::Env{listener_factory_, env.synthesizer_factory, env.clock})),
+          RunControl::Env{listener_factory_, env.synthesizer_factory, env.clock,
+                          env.screen_probe_factory, env.real_input_factory})),
       pump_(action_queue, run_->word_handlers()),
       start_notice_(std::move(env.start_notice)) {
     // 1. Invisible until the start-up window reveals it.

@@ -57,6 +57,9 @@ struct MacroAppEnv {
     // Where listeners and the synthesiser come from; empty means the platform's own.
     ListenerFactory listener_factory;
     std::function<std::unique_ptr<platform::InputSynthesizer>()> synthesizer_factory;
+    // How the replay guards and the recording look at the screen; empty: the platform's.
+    ScreenProbeFactory screen_probe_factory;
+    UserInputGuard::WatchFactory real_input_factory;
     // The playback's clock; null means the steady clock.
     std::shared_ptr<PlaybackClock> clock;
     // Whether this copy may write the settings file at a save; empty means always.

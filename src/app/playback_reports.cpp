@@ -39,6 +39,15 @@ void PlaybackReports::on_finished() {
         this, [this] { deliver(); }, Qt::QueuedConnection);
 }
 
+void PlaybackReports::on_guard_paused(const GuardPause& why) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, why] {
+            if (handlers_.guard_paused) handlers_.guard_paused(why);
+        },
+        Qt::QueuedConnection);
+}
+
 void PlaybackReports::post_locked() {
     if (posted_) return;
     posted_ = true;

@@ -26,6 +26,8 @@ public:
         std::function<void(const QString& label)> pass;
         std::function<void(double fraction, const QString& text)> progress;
         std::function<void()> finished;
+        // A guard paused the replay.
+        std::function<void(const GuardPause& why)> guard_paused;
     };
     // The shortest time between two shown reports.
     static constexpr int min_interval_ms = 33;
@@ -37,6 +39,8 @@ public:
     void on_record_replayed(std::size_t replayed, std::size_t total,
                             const std::string& label) override;
     void on_finished() override;
+    // Any thread; handed on at once, never coalesced.
+    void on_guard_paused(const GuardPause& why) override;
 
 private:
     struct Latest {

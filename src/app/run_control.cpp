@@ -11,6 +11,7 @@
 #include "document/macro_document.h"
 #include "input/action_queue.h"
 #include "input/action_words.h"
+#include "input/hotkeys.h"
 #include "model/options.h"
 #include "platform/platform_error.h"
 #include "playback/playback_request.h"
@@ -34,7 +35,10 @@ RunControl::RunControl(Uses uses, Env env)
       files_(uses.files),
       bar_(uses.bar),
       listener_factory_(env.listener_factory ? env.listener_factory : default_listener_factory()),
-      recorder_(document_.timeline(), queue_, options_.ignore_hotkeys, listener_factory_),
+      probe_factory_(env.screen_probe_factory ? env.screen_probe_factory
+                                              : ScreenProbeFactory(platform::create_screen_probe)),
+      recorder_(document_.timeline(), queue_, options_.ignore_hotkeys, listener_factory_,
+                probe_factory_),
       clock_(env.clock ? env.clock : std::make_shared<SteadyPlaybackClock>()),
       reports_({.pass = [this](const QString& label) { on_pass_started(label); },
                 .progress =
@@ -42,7 +46,8 @@ RunControl::RunControl(Uses uses, Env env)
                         if (ContentArea* content = host_.content_area())
                             content->options_panel()->set_progress(fraction, text);
                     },
-                .finished = [this] { on_playback_finished(); }}) {
+                .finished = [this] { on_playback_finished(); },
+                .guard_paused = [this](const GuardPause& why) { on_guard_paused(why); }}) {
     try {
         input_ctrl = env.synthesizer_factory ? env.synthesizer_factory()
                                              : platform::create_input_synthesizer();
@@ -50,13 +55,28 @@ RunControl::RunControl(Uses uses, Env env)
         // Without synthesised input the program still records, edits and saves.
         synth_error_ = QString::fromUtf8(e.what());
     }
-    if (input_ctrl)
+    if (input_ctrl) {
         player_ = std::make_unique<Player>(document_.timeline(), *input_ctrl, reports_, *clock_);
+        player_->set_screen_probe_factory(probe_factory_);
+        input_guard_ = std::make_unique<UserInputGuard>(
+            env.real_input_factory
+                ? env.real_input_factory
+                : UserInputGuard::WatchFactory(platform::create_real_input_watch),
+            [](const Key& key) { return _is_hotkey(key); },
+            [this](UserInputGuard::Cause cause) {
+                using Cause = GuardPause::Cause;
+                const Cause why = cause == UserInputGuard::Cause::Motion   ? Cause::UserMotion
+                                  : cause == UserInputGuard::Cause::Button ? Cause::UserButton
+                                                                           : Cause::UserKey;
+                player_->pause_for_guard({why, 0});
+            });
+    }
     bar_.set_callbacks({.pause = [this] { queue_.push(ActionWord::TogglePause); },
                         .stop = [this] { request_stop(); }});
 }
 
 RunControl::~RunControl() {
+    if (input_guard_) input_guard_->disarm();
     recorder_.stop();
     if (player_) {
         player_->stop();
@@ -106,7 +126,10 @@ void RunControl::_start_recording() {
     const auto selected = content ? content->view()->selected_rows() : MacroDocument::Rows{};
     try {
         document_.start_recording(
-            [this] { recorder_.start(options_.record_move.get(), options_.record_scroll.get()); },
+            [this] {
+                recorder_.start(options_.record_move.get(), options_.record_scroll.get(),
+                                options_.wait_for_screen.get() || options_.follow_window.get());
+            },
             selected);
     } catch (const std::exception& e) {
         // Nothing was changed: the previous macro is still there.
@@ -154,7 +177,13 @@ RunControl::PlayStart RunControl::play_with(const PlaybackRequest& request,
     if (is_recording() || is_playing() || host_.file_busy()) return PlayStart::Busy;
     if (document_.timeline().size() == 0) return PlayStart::Empty;
     on_end_ = std::move(on_end);
-    const PlayStart start = start_playback(request);
+    // The guards are the options card's, as for F9.
+    PlaybackRequest guarded = request;
+    if (const auto own = read_playback_request(options_)) {
+        guarded.screen = own->screen;
+        guarded.pause_on_input = own->pause_on_input;
+    }
+    const PlayStart start = start_playback(guarded);
     if (start != PlayStart::Started) on_end_ = nullptr;
     return start;
 }
@@ -168,6 +197,16 @@ RunControl::PlayStart RunControl::start_playback(const PlaybackRequest& request)
     if (!player_->start(request)) return PlayStart::Busy;
     host_.minimize();
     bar_._show_floating(QStringLiteral("play"));
+    if (request.pause_on_input) {
+        try {
+            input_guard_->arm();
+        } catch (const std::exception& e) {
+            // The replay goes on; the user learns that it will not give way.
+            host_.show_status(QStringLiteral("\"Pausar se eu mexer\" não funciona aqui: %1")
+                                  .arg(QString::fromUtf8(e.what())),
+                              WARN);
+        }
+    }
     return PlayStart::Started;
 }
 
@@ -187,6 +226,8 @@ void RunControl::toggle_pause() {
         host_.set_status(QStringLiteral("⏸ Pausado — F9 para continuar."), WARN);
     } else {
         host_.set_status(QStringLiteral("▶ Retomando…"), ACCENT);
+        bar_._update_floating_message({});
+        input_guard_->rearm();
     }
     _update_floating_pause();
 }
@@ -248,7 +289,35 @@ void RunControl::on_pass_started(const QString& label) {
     if (!is_paused()) host_.show_status(QStringLiteral("▶ Reproduzindo — %1").arg(label), ACCENT);
 }
 
+void RunControl::on_guard_paused(const GuardPause& why) {
+    // Resumed or stopped before the report came: it is stale.
+    if (!player_ || !player_->is_guard_paused()) return;
+    QString text;
+    switch (why.cause) {
+        case GuardPause::Cause::Screen:
+            text = QStringLiteral(
+                       "A tela não corresponde à gravação (evento %1) — F9 continua, "
+                       "Esc para")
+                       .arg(why.event);
+            break;
+        case GuardPause::Cause::UserMotion:
+            text = QStringLiteral("Pausado: você mexeu o mouse — F9 continua, Esc para");
+            break;
+        case GuardPause::Cause::UserButton:
+            text = QStringLiteral("Pausado: você clicou — F9 continua, Esc para");
+            break;
+        case GuardPause::Cause::UserKey:
+            text = QStringLiteral("Pausado: você usou o teclado — F9 continua, Esc para");
+            break;
+    }
+    host_.show_status(text, WARN);
+    bar_._update_floating_message(text);
+    _update_floating_pause();
+}
+
 void RunControl::on_playback_finished() {
+    // Unless a replay started since is watching.
+    if (!is_playing()) input_guard_->disarm();
     _update_floating_count();
     if (ContentArea* content = host_.content_area())
         content->options_panel()->set_progress(0.0, QStringLiteral("—"));

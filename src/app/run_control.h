@@ -12,6 +12,7 @@
 #include "platform/input_synthesizer.h"
 #include "playback/playback_clock.h"
 #include "playback/player.h"
+#include "playback/user_input_guard.h"
 
 namespace vo {
 
@@ -32,6 +33,9 @@ public:
         // Empty means the platform's own synthesiser.
         std::function<std::unique_ptr<platform::InputSynthesizer>()> synthesizer_factory;
         std::shared_ptr<PlaybackClock> clock;
+        // Empty means the platform's own.
+        ScreenProbeFactory screen_probe_factory;
+        UserInputGuard::WatchFactory real_input_factory;
     };
     // What it works with, all owned by the window.
     struct Uses {
@@ -58,9 +62,10 @@ public:
     void play_macro();
     // How play_with() went.
     enum class PlayStart { Started, Empty, Busy, NoInput };
-    // Plays the document with these options, not the options card's, as F9 would otherwise;
-    // on_end hears how the replay ended, on the UI thread. Nothing starts (and on_end is not
-    // called) while a recording, a replay or a file job runs, or when there is nothing to play.
+    // Plays the document with these passes, speed and pause, not the options card's (its
+    // guards still apply); on_end hears how the replay ended, on the UI thread. Nothing starts
+    // (and on_end is not called) while a recording, a replay or a file job runs, or when there is
+    // nothing to play.
     PlayStart play_with(const PlaybackRequest& request, std::function<void(Player::End)> on_end);
     // Why input cannot be synthesised; empty when it can.
     const QString& input_error() const { return synth_error_; }
@@ -90,6 +95,9 @@ private:
     // Playback reports, on the UI thread.
     void on_pass_started(const QString& label);
     void on_playback_finished();
+    void on_guard_paused(const GuardPause& why);
+    // What the status line says while playing.
+
     // "{pass}/{passes}"; empty without a player.
     QString pass_count() const;
     PlayStart start_playback(const PlaybackRequest& request);
@@ -101,12 +109,15 @@ private:
     DocumentCommands& files_;
     FloatingBarControl& bar_;
     ListenerFactory listener_factory_;
+    ScreenProbeFactory probe_factory_;
     Recorder recorder_;
     QString synth_error_;
     std::shared_ptr<PlaybackClock> clock_;
     // Outlives the player, whose thread reports to it.
     PlaybackReports reports_;
     std::unique_ptr<Player> player_;
+    // Armed while a replay that gives way to the user runs.
+    std::unique_ptr<UserInputGuard> input_guard_;
     // Told how the replay play_with() started ends.
     std::function<void(Player::End)> on_end_;
 };

@@ -27,18 +27,24 @@ bool ends_recording(const Key& key) {
 }  // namespace
 
 Recorder::Recorder(Timeline& timeline, ActionQueue& queue, const BoolOption& ignore_hotkeys,
-                   ListenerFactory factory)
+                   ListenerFactory factory, ScreenProbeFactory probes)
     : timeline_(timeline),
       queue_(queue),
       ignore_hotkeys_(ignore_hotkeys),
-      factory_(std::move(factory)) {}
+      factory_(std::move(factory)),
+      probes_(std::move(probes)) {}
 
 Recorder::~Recorder() {
     stop();
 }
 
-bool Recorder::start(bool record_move, bool record_scroll) {
+bool Recorder::start(bool record_move, bool record_scroll, bool keep_scenes) {
     if (is_recording_.load()) return false;
+    capture_.reset();
+    if (keep_scenes && probes_) {
+        capture_ = std::make_unique<PressCapture>(timeline_, probes_);
+        capture_->start();
+    }
     start_time_ = Clock::now();
     _last_move_time.reset();
     ending_key_in_ = false;
@@ -62,6 +68,7 @@ bool Recorder::start(bool record_move, bool record_scroll) {
     } catch (...) {
         timeline_.with_lock([this] { is_recording_.store(false); });
         stop_listeners();
+        capture_.reset();
         throw;
     }
     return true;
@@ -75,6 +82,8 @@ std::size_t Recorder::stop() noexcept {
             is_recording_.store(false);
         }
         stop_listeners();
+        // The presses still queued get their scenes before the recording is handed over.
+        if (capture_) capture_->finish();
     }
     try {
         return timeline_.size();
@@ -97,8 +106,19 @@ double Recorder::_elapsed(Clock::time_point when) const {
 
 void Recorder::_on_click(const platform::ClickEvent& event) {
     if (!is_recording_.load()) return;
-    timeline_.append_if(is_recording_, MacroEvent::click(_elapsed(event.when), event.x, event.y,
-                                                         event.button, event.pressed));
+    MacroEvent record =
+        MacroEvent::click(_elapsed(event.when), event.x, event.y, event.button, event.pressed);
+    if (!capture_ || !event.pressed) {
+        timeline_.append_if(is_recording_, std::move(record));
+        return;
+    }
+    std::optional<std::size_t> index;
+    timeline_.edit([&](EventList& list) {
+        if (!is_recording_.load()) return;
+        list.push_back(std::move(record));
+        index = list.size() - 1;
+    });
+    if (index) capture_->press(*index, event.x, event.y, event.when);
 }
 
 void Recorder::_on_scroll(const platform::ScrollEvent& event) {

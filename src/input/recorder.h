@@ -9,6 +9,7 @@
 
 #include "input/action_queue.h"
 #include "input/listener_factory.h"
+#include "input/press_capture.h"
 #include "model/bool_option.h"
 #include "model/timeline.h"
 
@@ -25,16 +26,19 @@ public:
     static constexpr double move_interval = 0.033;
 
     // ignore_hotkeys is read at each key event, on the keyboard listener's thread.
+    // Without a probe factory no press keeps the screen around it.
     Recorder(Timeline& timeline, ActionQueue& queue, const BoolOption& ignore_hotkeys,
-             ListenerFactory factory = default_listener_factory());
+             ListenerFactory factory = default_listener_factory(), ScreenProbeFactory probes = {});
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
     ~Recorder();
 
-    // Starts listening: clicks always, wheel steps and pointer moves only as asked. When a
-    // listener cannot start, everything is undone (no listener left running, not recording) and
-    // the platform::PlatformError is rethrown. Does nothing and returns false while recording.
-    bool start(bool record_move, bool record_scroll);
+    // Starts listening: clicks always, wheel steps and pointer moves only as asked; with
+    // keep_scenes, each button press also keeps the screen around it and the window under it.
+    // When a listener cannot start, everything is undone (no listener left running, not
+    // recording) and the platform::PlatformError is rethrown. Does nothing and returns false
+    // while recording.
+    bool start(bool record_move, bool record_scroll, bool keep_scenes = false);
     // Ends the recording: nothing is appended after the flag is cleared; then the mouse and
     // the keyboard listener are stopped, each ignoring its own failure. Returns the number of
     // records. Only returns that number when not recording.
@@ -66,6 +70,9 @@ private:
     ActionQueue& queue_;
     const BoolOption& ignore_hotkeys_;
     ListenerFactory factory_;
+    ScreenProbeFactory probes_;
+    // Made at a start that keeps scenes; finished by stop().
+    std::unique_ptr<PressCapture> capture_;
 
     std::atomic<bool> is_recording_{false};
     Clock::time_point start_time_{};

@@ -89,6 +89,9 @@ bool MacroEvent::take(const RecordMember& member, const Json& v) {
             if (!v.is_boolean()) return false;
             pressed_ = v.get<bool>();
             return true;
+        case MemberKind::Picture:  // never compact
+        case MemberKind::Place:
+            break;
     }
     return false;
 }
@@ -152,6 +155,9 @@ Json MacroEvent::to_json() const {
                 break;
             case MemberKind::Truth:
                 v = pressed_;
+                break;
+            case MemberKind::Picture:  // never compact
+            case MemberKind::Place:
                 break;
         }
     }
@@ -249,6 +255,8 @@ std::optional<bool> MacroEvent::get_truth(std::string_view member) const {
                 return ints_[m->slot] != 0;
             case MemberKind::Type:
             case MemberKind::Text:
+            case MemberKind::Picture:
+            case MemberKind::Place:
                 break;
         }
         return !member_text(member).empty();
@@ -277,6 +285,9 @@ std::string MacroEvent::member_text(std::string_view member) const {
                 return text_;
             case MemberKind::Truth:
                 return pressed_ ? "true" : "false";
+            case MemberKind::Picture:  // never compact
+            case MemberKind::Place:
+                break;
         }
         return {};
     }

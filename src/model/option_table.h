@@ -18,6 +18,9 @@ struct OptionRow {
     BoolOption Options::*boolean = nullptr;   // set for a Boolean
     NumberOption Options::*number = nullptr;  // set for a Real or an Integer
     bool stored = true;
+    // Added after the file's first layout: written after the floating bar's members, so that
+    // the first members keep their places.
+    bool later = false;
     bool default_on = false;             // a Boolean's default
     std::string_view default_text = {};  // a number's default, as its entry shows it
     double minimum = 0.0;
@@ -28,7 +31,7 @@ struct OptionRow {
 };
 
 // The stored options in the settings file's order, then the rest.
-inline constexpr std::array<OptionRow, 7> OPTION_TABLE{{
+inline constexpr std::array<OptionRow, 11> OPTION_TABLE{{
     {.key = "record_move",
      .kind = OptionKind::Boolean,
      .boolean = &Options::record_move,
@@ -65,6 +68,30 @@ inline constexpr std::array<OptionRow, 7> OPTION_TABLE{{
      .minimum = 1,
      .maximum = 9999,
      .step = 1},
+    {.key = "wait_for_screen",
+     .kind = OptionKind::Boolean,
+     .boolean = &Options::wait_for_screen,
+     .later = true,
+     .default_on = false},
+    {.key = "screen_wait_limit",
+     .kind = OptionKind::Real,
+     .number = &Options::screen_wait_limit,
+     .later = true,
+     .default_text = "10.0",
+     .minimum = 0.0,
+     .maximum = 600.0,
+     .step = 1.0,
+     .decimals = 1},
+    {.key = "follow_window",
+     .kind = OptionKind::Boolean,
+     .boolean = &Options::follow_window,
+     .later = true,
+     .default_on = false},
+    {.key = "pause_on_input",
+     .kind = OptionKind::Boolean,
+     .boolean = &Options::pause_on_input,
+     .later = true,
+     .default_on = false},
     // Endless passes are off at every start.
     {.key = "infinite_loop",
      .kind = OptionKind::Boolean,

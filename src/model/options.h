@@ -17,6 +17,12 @@ struct Options {
     NumberOption speed;
     NumberOption loop_delay;
     NumberOption loops;
+    // The replay guards; pictures and windows are kept at each press while either of the first
+    // two is on during a recording.
+    BoolOption wait_for_screen;
+    NumberOption screen_wait_limit;
+    BoolOption follow_window;
+    BoolOption pause_on_input;
 };
 
 }  // namespace vo

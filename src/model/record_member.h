@@ -35,6 +35,10 @@ enum class MemberKind : unsigned char {
     Integer,  // a JSON integer; the compact form holds 32 bits
     Text,
     Truth,  // true or false
+    // The replay guard's members, never compact: a value that is not of its kind is kept as it
+    // is and only leaves the guard without it, never refuses the record.
+    Picture,  // text: base64 of a PNG
+    Place,    // an object: "title", "class", "x", "y", "width", "height"
 };
 
 // How the editor shows a member.
@@ -119,8 +123,16 @@ inline constexpr RecordMember kDy{.name = "dy",
                                   .slot = 3,
                                   .editor = {EditorWidget::Entry, "Scroll dy", "0", {}, 8}};
 
+// What a press looked at while it was recorded (the replay can wait for the screen to show it
+// again and follow the window); not shown by the editor, which keeps them through an edit.
+inline constexpr RecordMember kScreen{
+    .name = "screen", .kind = MemberKind::Picture, .compact = false, .editor = {}};
+inline constexpr RecordMember kWindow{
+    .name = "window", .kind = MemberKind::Place, .compact = false, .editor = {}};
+
 // Each type's members, in the order records have them.
-inline constexpr RecordMember kClick[] = {kType, kTime, kX, kY, kButton, kPressed};
+inline constexpr RecordMember kClick[] = {kType,   kTime,    kX,      kY,
+                                          kButton, kPressed, kScreen, kWindow};
 inline constexpr RecordMember kScroll[] = {kType, kTime, kX, kY, kDx, kDy};
 inline constexpr RecordMember kMove[] = {kType, kTime, kX, kY};
 inline constexpr RecordMember kKeyRecord[] = {kType, kTime, kKey};

@@ -194,9 +194,26 @@ void Dispatcher::_send_key(std::string_view key_str, bool press) noexcept {
 }
 
 void Dispatcher::move_pointer(int x, int y) {
+    const auto shifted = [](int v, int by) {
+        return static_cast<int>(
+            std::clamp<std::int64_t>(std::int64_t{v} + by, INT32_MIN, INT32_MAX));
+    };
+    x = shifted(x, offset_.first);
+    y = shifted(y, offset_.second);
     synth_.move_pointer(x, y);
     std::lock_guard lock(mutex_);
     pointer_ = std::pair(x, y);
+}
+
+void Dispatcher::set_offset(int dx, int dy) {
+    offset_ = {dx, dy};
+}
+
+void Dispatcher::point_at(int x, int y) noexcept {
+    try {
+        synth_.move_pointer(x, y);
+    } catch (...) {
+    }
 }
 
 std::pair<std::vector<Key>, std::vector<std::string>> Dispatcher::release_held() noexcept {

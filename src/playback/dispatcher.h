@@ -41,6 +41,11 @@ public:
     // up: pressed again they would type a second time.
     void take_up_again() noexcept;
     bool holds_anything() const;
+    // Pointer records from now on are replayed this far from their recorded place (a window
+    // that moved since).
+    void set_offset(int dx, int dy);
+    // Puts the pointer there at once (absolute, no offset).
+    void point_at(int x, int y) noexcept;
     // When the synthesiser last handed input to the system.
     std::optional<std::chrono::steady_clock::time_point> last_sent() const {
         return synth_.last_sent();
@@ -68,6 +73,7 @@ private:
     std::vector<Key> held_keys_;
     std::vector<std::string> held_buttons_;
     std::optional<std::pair<int, int>> pointer_;
+    std::pair<int, int> offset_{0, 0};
     std::vector<Key> let_go_keys_;
     std::vector<std::string> let_go_buttons_;
     struct HeldBack {

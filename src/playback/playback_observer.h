@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "playback/guard_pause.h"
+
 namespace vo {
 
 // What a playback reports, called on the playback thread. Implementations post to the UI
@@ -22,6 +24,8 @@ public:
     // timeline's length when the playback began.
     virtual void on_record_replayed(std::size_t replayed, std::size_t total,
                                     const std::string& label) = 0;
+    // A replay guard has paused the replay (any thread the guard runs on).
+    virtual void on_guard_paused(const GuardPause& /*why*/) {}
     // The playback is over (ended, stopped or failed); the player is idle again.
     virtual void on_finished() = 0;
 };

@@ -19,6 +19,14 @@ std::optional<PlaybackRequest> read_playback_request(const Options& options) {
     } catch (const std::exception&) {
         return std::nullopt;
     }
+    request.screen.wait_for_screen = options.wait_for_screen.get();
+    request.screen.follow_window = options.follow_window.get();
+    try {
+        request.screen.limit = std::max(0.0, options.screen_wait_limit.read_real());
+    } catch (const std::exception&) {
+        // An unreadable limit keeps the default rather than dropping the replay.
+    }
+    request.pause_on_input = options.pause_on_input.get();
     return request;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "model/options.h"
+#include "playback/screen_guard.h"
 
 namespace vo {
 
@@ -11,8 +12,10 @@ namespace vo {
 struct PlaybackRequest {
     std::int64_t loops = 1;  // at least 1; ignored when infinite
     bool infinite = false;
-    double speed = 1.0;  // at least 0.1; divides every delay
-    double pause = 0.0;  // seconds between passes, at least 0
+    double speed = 1.0;           // at least 0.1; divides every delay
+    double pause = 0.0;           // seconds between passes, at least 0
+    ScreenGuardOptions screen;    // nothing checked unless asked
+    bool pause_on_input = false;  // the user's own input pauses the replay
 };
 
 // Reads the user's options for a playback: passes max(1, the integer read), or 1 when it

@@ -31,6 +31,10 @@ Player::Player(Timeline& timeline, platform::InputSynthesizer& synth, PlaybackOb
                PlaybackClock& clock)
     : timeline_(timeline), observer_(observer), clock_(clock), dispatcher_(synth) {}
 
+void Player::set_screen_probe_factory(ScreenGuard::ProbeFactory factory) {
+    screen_guard_.set_factory(std::move(factory));
+}
+
 Player::~Player() {
     // Repeated in case the observer started another playback as the last one ended.
     for (;;) {
@@ -57,6 +61,8 @@ bool Player::start(const PlaybackRequest& request) {
     const double pause = std::max(0.0, request.pause);
     stop_flag_.store(false);
     pause_flag_.store(false);
+    guard_paused_.store(false);
+    stopped_at_guard_.store(false);
     _playback_loop_count.store(0);
     {
         std::lock_guard lock(mutex_);
@@ -64,7 +70,8 @@ bool Player::start(const PlaybackRequest& request) {
     }
     try {
         std::lock_guard lock(thread_mutex_);
-        thread_ = std::thread(&Player::_run_playback, this, loops, request.infinite, speed, pause);
+        thread_ = std::thread(&Player::_run_playback, this, loops, request.infinite, speed, pause,
+                              request.screen);
     } catch (...) {
         is_playing_.store(false);
         throw;
@@ -74,6 +81,7 @@ bool Player::start(const PlaybackRequest& request) {
 
 bool Player::stop() {
     if (!is_playing_.load()) return false;
+    if (guard_paused_.load()) stopped_at_guard_.store(true);
     stop_flag_.store(true);
     pause_flag_.store(false);
     return true;
@@ -82,8 +90,21 @@ bool Player::stop() {
 bool Player::toggle_pause() {
     if (!is_playing_.load()) return false;
     const bool paused = !pause_flag_.load();
+    if (!paused) guard_paused_.store(false);
     pause_flag_.store(paused);
     return paused;
+}
+
+bool Player::pause_for_guard(const GuardPause& why) {
+    if (!is_playing_.load() || stop_flag_.load()) return false;
+    bool running = false;
+    if (!pause_flag_.compare_exchange_strong(running, true)) return false;
+    guard_paused_.store(true);
+    try {
+        observer_.on_guard_paused(why);
+    } catch (...) {
+    }
+    return true;
 }
 
 void Player::join() {
@@ -109,20 +130,24 @@ std::string Player::loops_total() const {
     return _playback_loops_total;
 }
 
-void Player::_run_playback(std::int64_t loops, bool infinite, double speed, double pause) {
+void Player::_run_playback(std::int64_t loops, bool infinite, double speed, double pause,
+                           ScreenGuardOptions screen) {
     End end = End::Finished;
     try {
         clock_.begin_playback();
-        run_passes(loops, infinite, speed, pause);
+        run_passes(loops, infinite, speed, pause, screen);
     } catch (...) {
         // A failed pass ends the playback through the final steps, without a message.
         end = End::Failed;
     }
-    if (end == End::Finished && stop_flag_.load()) end = End::Stopped;
+    if (end == End::Finished && stop_flag_.load())
+        end = stopped_at_guard_.load() ? End::StoppedAtGuard : End::Stopped;
+    screen_guard_.reset();
     finish(end);
 }
 
-void Player::run_passes(std::int64_t loops, bool infinite, double speed, double pause) {
+void Player::run_passes(std::int64_t loops, bool infinite, double speed, double pause,
+                        const ScreenGuardOptions& screen) {
     const std::size_t total = timeline_.size();
     std::int64_t i = 0;
     while (!stop_flag_.load() && (infinite || i < loops)) {
@@ -130,6 +155,7 @@ void Player::run_passes(std::int64_t loops, bool infinite, double speed, double 
         _playback_loop_count.store(i);
         const std::string label = pass_label(i, infinite, loops);
         observer_.on_pass_started(i, label);
+        dispatcher_.set_offset(0, 0);
 
         double last_t = 0.0;
         // The list installed now; one installed later is picked up by the next pass.
@@ -156,6 +182,13 @@ void Player::run_passes(std::int64_t loops, bool infinite, double speed, double 
             if (delay > 0) wait_until(replayed_at + seconds(delay), true);
             last_t = t;
             if (stop_flag_.load()) break;
+            if (screen.any() && record->type() == EventType::MouseClick) {
+                if (ScreenGuard::applies(*record, screen)) {
+                    if (!await_screen(*record, idx, screen)) break;
+                } else if (record->get_truth(members::kPressed.name) == true) {
+                    dispatcher_.set_offset(0, 0);
+                }
+            }
 
             const auto started = clock_.now();
             dispatcher_._dispatch(*record);
@@ -180,6 +213,43 @@ void Player::run_passes(std::int64_t loops, bool infinite, double speed, double 
         dispatcher_.release_all();
         // Pausing does not hold this wait; a pause asked for here holds the next pass instead.
         if (pause > 0) wait_until(clock_.now() + seconds(pause), false);
+    }
+}
+
+bool Player::await_screen(const MacroEvent& record, std::size_t position,
+                          const ScreenGuardOptions& options) {
+    using namespace std::chrono_literals;
+    const int x = static_cast<int>(record.get_int(members::kX.name).value_or(0));
+    const int y = static_cast<int>(record.get_int(members::kY.name).value_or(0));
+    auto deadline = clock_.now() + seconds(options.limit);
+    // Short looks at first: a window repainting under the pointer just moved there (a hover)
+    // takes a few milliseconds.
+    Duration poll = std::chrono::duration_cast<Duration>(std::chrono::milliseconds(5));
+    for (;;) {
+        ScreenGuard::Look look = screen_guard_.look(record, options);
+        if (look.matches) {
+            dispatcher_.set_offset(look.x - x, look.y - y);
+            return true;
+        }
+        if (stop_flag_.load()) return false;
+        dispatcher_.point_at(look.x, look.y);
+        const auto now = clock_.now();
+        if (now >= deadline) {
+            pause_for_guard({GuardPause::Cause::Screen, position + 1});
+            hold_while_paused();
+            if (stop_flag_.load()) return false;
+            // Resumed: the user has seen the screen and wants the press, wherever its window
+            // is now.
+            look = screen_guard_.look(record, options);
+            dispatcher_.set_offset(look.x - x, look.y - y);
+            return true;
+        }
+        if (hold_while_paused()) {
+            deadline += clock_.now() - now;
+            continue;
+        }
+        clock_.sleep_until(std::min(now + poll, deadline));
+        poll = std::min<Duration>(poll * 2, step);
     }
 }
 
@@ -219,6 +289,7 @@ void Player::finish(End end) noexcept {
     }
     stop_flag_.store(false);
     pause_flag_.store(false);
+    guard_paused_.store(false);
     _playback_loop_count.store(0);
     last_end_.store(end);
     is_playing_.store(false);

@@ -84,6 +84,9 @@ void append_compact(std::string& out, JsonWriter& w, const MacroEvent& e) {
             case MemberKind::Truth:
                 w.boolean(e.pressed());
                 break;
+            case MemberKind::Picture:  // never compact
+            case MemberKind::Place:
+                break;
         }
     }
     out.append("\n    }");

@@ -14,7 +14,8 @@ MacroFileError missing(std::size_t number, std::string_view member) {
 }
 
 // Every type's members, each name once, in the order the types first have them: the members the
-// program reads, as opposed to those it only keeps.
+// program reads, as opposed to those it only keeps. The replay guard's are left out: whatever
+// they hold, the guard does without them and the record loads.
 struct ReadMembers {
     std::array<std::string_view, 32> names{};
     std::size_t size = 0;
@@ -24,6 +25,7 @@ constexpr ReadMembers read_members() {
     ReadMembers r;
     for (EventType type : kKnownEventTypes) {
         for (const RecordMember& m : record_members(type)) {
+            if (m.kind == MemberKind::Picture || m.kind == MemberKind::Place) continue;
             const auto end = r.names.begin() + static_cast<std::ptrdiff_t>(r.size);
             if (std::find(r.names.begin(), end, m.name) == end) r.names.at(r.size++) = m.name;
         }

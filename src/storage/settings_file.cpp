@@ -146,11 +146,14 @@ std::string settings_document_text(const Options& options, const FloatBarSetting
         w.string(name);
         w.raw(": ");
     };
-    for (const OptionRow& setting : OPTION_TABLE) {
-        if (!setting.stored) continue;
-        member(setting.key);
-        write_member(w, setting, options);
-    }
+    auto options_member = [&](bool later) {
+        for (const OptionRow& setting : OPTION_TABLE) {
+            if (!setting.stored || setting.later != later) continue;
+            member(setting.key);
+            write_member(w, setting, options);
+        }
+    };
+    options_member(false);
     member(kFloatSize);
     w.string(bar.size);
     if (bar.pos) {
@@ -159,6 +162,7 @@ std::string settings_document_text(const Options& options, const FloatBarSetting
         member(kFloatY);
         w.integer(bar.pos->second);
     }
+    options_member(true);
     w.raw("}");
     return out;
 }

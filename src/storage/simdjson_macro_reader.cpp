@@ -321,6 +321,9 @@ private:
                 if (t != od::json_type::boolean) return false;
                 check(v.get_bool().get(p.pressed));
                 return true;
+            case MemberKind::Picture:  // never compact
+            case MemberKind::Place:
+                return false;
             case MemberKind::Integer:
                 break;
         }
@@ -381,6 +384,9 @@ private:
                     break;
                 case MemberKind::Truth:
                     slot = p.pressed;
+                    break;
+                case MemberKind::Picture:  // never compact
+                case MemberKind::Place:
                     break;
             }
         }

@@ -61,21 +61,24 @@ ContentArea::ContentArea(Timeline& timeline, Options& options, QWidget* parent) 
     options_scroll->setFocusPolicy(Qt::NoFocus);
     options_scroll->setWidgetResizable(true);
     options_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    constexpr int kScrollBarWidth = 8;
     options_scroll->setStyleSheet(
         QStringLiteral("#optionsScroll { background: transparent; }"
-                       "QScrollBar:vertical { background: %1; width: 8px; border: none; }"
+                       "QScrollBar:vertical { background: %1; width: %3px; border: none; }"
                        "QScrollBar::handle:vertical { background: %2; border-radius: 4px;"
                        " min-height: 24px; }"
                        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
                        " { height: 0; border: none; background: none; }"
                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
                        " { background: none; }")
-            .arg(BG_DARK, SITE_GRAY));
+            .arg(BG_DARK, SITE_GRAY)
+            .arg(kScrollBarWidth));
     options_scroll->viewport()->setAutoFillBackground(false);
     options_panel_ = new OptionsPanel(options, options_scroll);
     options_scroll->setWidget(options_panel_);
     options_panel_->setAutoFillBackground(false);  // setWidget() turns it on: square corners
-    options_scroll->setMinimumWidth(options_panel_->minimumSizeHint().width());
+    // Room for the bar too, so that a card that scrolls keeps its width.
+    options_scroll->setMinimumWidth(options_panel_->minimumSizeHint().width() + kScrollBarWidth);
     // A control the keys reach in a card cut short comes into view, wherever the focus came
     // from (the scroll area itself only sees moves that start inside it).
     connect(qApp, &QApplication::focusChanged, options_scroll,

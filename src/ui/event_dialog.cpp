@@ -162,9 +162,9 @@ EventDialog::EventDialog(QWidget* parent, std::optional<MacroEvent> initial, Sav
     root->addSpacing(14);
 
     // Initial values.
-    const EventFields f = EventFields::from_event(initial);
+    initial_fields_ = EventFields::from_event(initial);
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-        const QString text = qs(f.text(*EventFields::rows()[i]));
+        const QString text = qs(initial_fields_.text(*EventFields::rows()[i]));
         if (auto* edit = qobject_cast<QLineEdit*>(fields_[i]))
             edit->setText(text);
         else if (auto* combo = qobject_cast<AccentComboBox*>(fields_[i]))
@@ -213,7 +213,7 @@ void EventDialog::_refresh_fields() {
 }
 
 EventFields EventDialog::fields() const {
-    EventFields f;
+    EventFields f = initial_fields_;
     for (const RecordMember* m : EventFields::rows()) {
         QWidget* field = field_of(*m);
         if (auto* edit = qobject_cast<QLineEdit*>(field))

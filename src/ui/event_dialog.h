@@ -20,7 +20,7 @@ class Prompts;
 
 // The modal form that creates a record or edits one. It shows the fields of every record type
 // and enables those of the chosen type; "Salvar" builds a fresh record with exactly that type's
-// members and hands it to `on_save`.
+// members (those it does not show taken from the record edited) and hands it to `on_save`.
 class EventDialog : public QDialog {
     Q_OBJECT
 public:
@@ -49,6 +49,8 @@ private:
 
     SaveCallback on_save_;
     Prompts& prompts_;
+    // The record's fields as the dialog opened, with the members it does not show.
+    EventFields initial_fields_;
 
     // The field of each of EventFields::rows(), "var_" + the member's name.
     std::vector<QWidget*> fields_;

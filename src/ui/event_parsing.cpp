@@ -58,6 +58,11 @@ EventFields EventFields::from_event(const std::optional<MacroEvent>& event) {
     EventFields f;
     if (!event) return f;
     const MacroEvent& e = *event;
+    if (const Json* full = e.full(); full && full->is_object())
+        for (const RecordMember& m : record_members(e.type()))
+            if (m.editor.widget == EditorWidget::None)
+                if (const auto it = full->find(m.name); it != full->end())
+                    f.kept_[std::string(m.name)] = *it;
     for (const RecordMember* m : kRows) {
         if (!e.has(m->name)) continue;
         if (m->kind == MemberKind::Truth)
@@ -76,7 +81,11 @@ std::optional<MacroEvent> EventFields::to_event() const {
 
     Json record = Json::object();
     for (const RecordMember& m : record_members(kind)) {
-        if (m.editor.widget == EditorWidget::None) continue;
+        if (m.editor.widget == EditorWidget::None) {
+            if (const auto it = kept_.find(m.name); it != kept_.end())
+                record[std::string(m.name)] = *it;
+            continue;
+        }
         const std::string& field = text(m);
         Json& value = record[std::string(m.name)];
         switch (m.kind) {
@@ -98,6 +107,9 @@ std::optional<MacroEvent> EventFields::to_event() const {
             }
             case MemberKind::Truth:
                 value = field == "true";
+                break;
+            case MemberKind::Picture:  // not shown
+            case MemberKind::Place:
                 break;
         }
     }

@@ -24,11 +24,12 @@ public:
     EventFields();
 
     // The fields of a record, each absent member taking its initial value; numbers in plain
-    // text.
+    // text. The members of its type that the form does not show (a press's picture) are kept.
     static EventFields from_event(const std::optional<MacroEvent>& event);
 
     // A fresh record with exactly its type's members, in the usual order; nullopt when a
-    // number the type uses does not parse. Fields of the other types are not looked at.
+    // number the type uses does not parse. Fields of the other types are not looked at. The
+    // members kept from the record the fields came from go with it while the type has them.
     std::optional<MacroEvent> to_event() const;
 
     const std::string& text(const RecordMember& member) const;
@@ -36,6 +37,7 @@ public:
 
 private:
     std::vector<std::string> texts_;
+    Json kept_ = Json::object();  // the members not shown, by name
 };
 
 }  // namespace vo::ui

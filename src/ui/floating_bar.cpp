@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "ui/float_sizes.h"
 #include "ui/grip_handle.h"
@@ -42,7 +43,7 @@ FloatingBar::FloatingBar(Mode mode, std::string_view size_key, std::optional<QPo
     pal.setColor(QPalette::Window, QColor(BG_PANEL));
     setPalette(pal);
 
-    auto* outer = new QHBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     // The window's size follows its content, also when a caption changes width.
@@ -137,11 +138,25 @@ FloatingBar::FloatingBar(Mode mode, std::string_view size_key, std::optional<QPo
     for (QPushButton* b : {pause_btn_, stop_btn_})
         if (b) b->setMinimumHeight(height);
 
+    if (mode_ == Mode::Play) {
+        // Under the frame, framed alike, so that the buttons' row keeps its layout.
+        message_label_ = new QLabel(this);
+        message_label_->setObjectName(QStringLiteral("floatMessage"));
+        message_label_->setFont(ui_font_pt(sz.handle_font, false));
+        message_label_->setStyleSheet(
+            QStringLiteral("QLabel#floatMessage { background: %1; color: %2; padding: 3px 6px;"
+                           " border: 1px solid %3; border-top: none; }")
+                .arg(BG_PANEL, WARN, ACCENT));
+        message_label_->hide();
+        outer->addWidget(message_label_);
+    }
+
     // Presses on these start a drag; the counter swallows its own so that it never does.
     frame_->installEventFilter(this);
     handle_->installEventFilter(this);
     dot_->installEventFilter(this);
     if (count_label_) count_label_->installEventFilter(this);
+    if (message_label_) message_label_->installEventFilter(this);
 
     if (mode_ == Mode::Record) {
         blink_timer_ = new QTimer(this);
@@ -169,6 +184,14 @@ void FloatingBar::set_paused(bool paused) {
 
 void FloatingBar::set_count(const QString& text) {
     if (count_label_) count_label_->setText(text);
+}
+
+void FloatingBar::set_message(const QString& text) {
+    if (!message_label_) return;
+    message_label_->setText(text);
+    message_label_->setAccessibleName(text);
+    message_label_->setVisible(!text.isEmpty());
+    adjustSize();
 }
 
 void FloatingBar::set_dot_color(const QString& color) {

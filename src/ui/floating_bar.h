@@ -53,6 +53,11 @@ public:
     // The pass counter's text ("2/3", "1/∞"); nothing in record mode.
     void set_count(const QString& text);
 
+    // A line under the buttons saying why the replay waits ("A tela não corresponde…"); empty
+    // hides it.
+    void set_message(const QString& text);
+    QLabel* message_label() const { return message_label_; }
+
     // The dot's current colour (it blinks in record mode).
     QColor dot_color() const { return dot_color_; }
 
@@ -78,6 +83,7 @@ private:
     QPushButton* pause_btn_ = nullptr;
     QLabel* count_label_ = nullptr;
     QPushButton* stop_btn_ = nullptr;
+    QLabel* message_label_ = nullptr;
     QTimer* blink_timer_ = nullptr;
     QColor dot_color_;
     bool dragging_ = false;

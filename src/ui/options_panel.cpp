@@ -75,6 +75,24 @@ OptionsPanel::OptionsPanel(Options& options, QWidget* parent) : QFrame(parent), 
         _spin_row(this, QStringLiteral("Pausa entre loops (s)"), option_row(&Options::loop_delay));
     add_padded(column, spin_loop_delay, PAD, 4, PAD, 4);
 
+    chk_wait_for_screen = bind_check(QStringLiteral("Esperar a tela"), options_.wait_for_screen);
+    chk_wait_for_screen->setToolTip(
+        QStringLiteral("Grava a tela em volta de cada clique e, ao reproduzir, espera que ela "
+                       "volte a ficar assim antes de clicar"));
+    add_padded(column, chk_wait_for_screen, PAD, 4, PAD, 2);
+    spin_screen_wait = _spin_row(this, QStringLiteral("Esperar no máximo (s)"),
+                                 option_row(&Options::screen_wait_limit));
+    add_padded(column, spin_screen_wait, PAD, 2, PAD, 2);
+    chk_follow_window = bind_check(QStringLiteral("Seguir a janela"), options_.follow_window);
+    chk_follow_window->setToolTip(
+        QStringLiteral("Clica no mesmo lugar da janela gravada, mesmo que ela tenha mudado de "
+                       "lugar"));
+    add_padded(column, chk_follow_window, PAD, 2, PAD, 2);
+    chk_pause_on_input = bind_check(QStringLiteral("Pausar se eu mexer"), options_.pause_on_input);
+    chk_pause_on_input->setToolTip(
+        QStringLiteral("Pausa a reprodução quando você mexe o mouse, clica ou usa o teclado"));
+    add_padded(column, chk_pause_on_input, PAD, 2, PAD, 4);
+
     add_padded(column, separator(this), 14, 14, 14, 14);
 
     add_padded(column, make_label(QStringLiteral("Gravação"), 14, true, TXT_LIGHT, this), PAD, 0,

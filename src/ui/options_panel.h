@@ -62,6 +62,10 @@ public:
     QLabel* lbl_speed = nullptr;
     QSlider* slider_speed = nullptr;
     SpinRow* spin_loop_delay = nullptr;
+    AccentCheckBox* chk_wait_for_screen = nullptr;
+    SpinRow* spin_screen_wait = nullptr;
+    AccentCheckBox* chk_follow_window = nullptr;
+    AccentCheckBox* chk_pause_on_input = nullptr;
     AccentCheckBox* chk_record_move = nullptr;
     AccentCheckBox* chk_record_scroll = nullptr;
     AccentCheckBox* chk_ignore_hotkeys = nullptr;

@@ -48,6 +48,10 @@ DEFAULT_SETTINGS = {
     "loop_delay": 0.5,
     "loops": 1,
     "float_size": "medium",
+    "wait_for_screen": False,
+    "screen_wait_limit": 10.0,
+    "follow_window": False,
+    "pause_on_input": False,
 }
 # Probe geometry: clear of the floating bar at the top left; the main window is minimised
 # whenever the probe is the target.
@@ -679,7 +683,12 @@ def case_settings_restart(work):
     check(app.wait_exit() == 0, f"exit status {app.proc.returncode}")
     check(os.path.exists(first_macro), "the exit question's save wrote no file")
     text, settings = read_json(app.settings_path)
-    expected = dict(DEFAULT_SETTINGS, float_x=moved["x"], float_y=moved["y"])
+    # The bar's position comes right after its size, before the options added later.
+    expected = {}
+    for key, value in DEFAULT_SETTINGS.items():
+        expected[key] = value
+        if key == "float_size":
+            expected.update(float_x=moved["x"], float_y=moved["y"])
     check(text == json.dumps(expected), f"settings file {text}\nexpected {json.dumps(expected)}")
 
     # Options set in the file (as if chosen in an earlier session) must drive the program.

@@ -35,9 +35,12 @@ std::string unnamed(QWidget* window) {
     for (QWidget* w : all) {
         if (!is_control(w) || !w->isVisibleTo(window)) continue;
         // A combo box's own list and a scroll area's bars belong to their owner.
-        if (qobject_cast<QAbstractSlider*>(w) && w->parentWidget() &&
-            w->parentWidget()->inherits("QAbstractScrollArea"))
-            continue;
+        // (Qt puts them in a container of their own inside the area.)
+        if (qobject_cast<QAbstractSlider*>(w)) {
+            QWidget* up = w->parentWidget();
+            if (up && !up->inherits("QAbstractScrollArea")) up = up->parentWidget();
+            if (up && up->inherits("QAbstractScrollArea")) continue;
+        }
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
         const QString name = face ? face->text(QAccessible::Name) : QString();
         if (!std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.isLetter(); }))

@@ -25,6 +25,7 @@ MacroApp* AppHarness::start(std::array<std::chrono::milliseconds, 3> pauses) {
     env.init_pauses = pauses;
     env.listener_factory = listeners.factory();
     env.clock = clock;
+    env.screen_probe_factory = [this] { return screen.probe(); };
     env.synthesizer_factory = [this] {
         auto fake = std::make_unique<vo::testing::FakeSynthesizer>();
         synth = fake.get();

@@ -11,6 +11,7 @@
 
 #include "app/main_window.h"
 #include "fake_input.h"
+#include "fake_screen.h"
 #include "playback/virtual_clock.h"
 #include "scripted_prompts.h"
 
@@ -44,6 +45,8 @@ public:
     // Listeners and the synthesiser are fakes: nothing reaches the real desktop.
     vo::testing::FakeListenerHub listeners;
     vo::testing::FakeSynthesizer* synth = nullptr;
+    // What the replay guards and the recording see instead of the real screen.
+    vo::testing::FakeScreen screen;
     // Set before start() to run playbacks on virtual time; null keeps the steady clock.
     std::shared_ptr<vo::VirtualClock> clock;
     QPointer<QWidget> master;

@@ -38,7 +38,8 @@ PlaybackReports::Handlers handlers(Shown& shown) {
                 [&shown] {
                     ++shown.ends;
                     shown.order += 'f';
-                }};
+                },
+            .guard_paused = {}};
 }
 
 TEST(PlaybackReports, AFloodIsShownAsItsLatestAtMostAboutThirtyTimesASecond) {

@@ -272,6 +272,27 @@ TEST_F(EventDialogTest, ExtraMembersOfALoadedRecordAreNotKept) {
               R"({"type":"mouse_click","time":2.0,"x":1,"y":2,"button":"x1","pressed":false})");
 }
 
+// The picture and window a press was recorded with are not shown; an edit keeps them while the
+// record stays a click.
+TEST_F(EventDialogTest, EditingAPressKeepsItsPictureAndWindow) {
+    const char* press =
+        R"({"type":"mouse_click","time":2.0,"x":1,"y":2,"button":"left","pressed":true,"note":1,"screen":"iVBORw0KGgo=","window":{"title":"Relatório — Bloco de notas ✓ 日本語","class":"notepad.exe","x":5,"y":6,"width":640,"height":480}})";
+    open(MacroEvent::from_json(parse(press)));
+    edit("var_x")->setText(QStringLiteral("30"));
+    click_save();
+    ASSERT_EQ(offered.size(), 1u);
+    Json expected = parse(press);
+    expected.erase("note");
+    expected["x"] = 30;
+    EXPECT_EQ(offered[0].dump(), expected.dump());
+
+    open(MacroEvent::from_json(parse(press)));
+    set_type("mouse_move");
+    click_save();
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[1].dump(), R"({"type":"mouse_move","time":2.0,"x":1,"y":2})");
+}
+
 TEST_F(EventDialogTest, RecordOfAnotherTypeKeepsItsTypeText) {
     open(MacroEvent::from_json(parse(R"({"type":"wait","time":3.5,"ms":250})")));
     EXPECT_EQ(field<QComboBox>("var_type")->currentText(), "wait");

@@ -190,7 +190,9 @@ void set(const OptionRow& setting, NumberOption& option, double value) {
 // Each numeric option's control reaches its row's ends and steps by its row's step.
 TEST_F(OptionsPanelTest, EachNumericControlKeepsToItsTableRow) {
     const std::pair<NumberOption Options::*, SpinRow*> spin_rows[] = {
-        {&Options::loops, panel->spin_loops}, {&Options::loop_delay, panel->spin_loop_delay}};
+        {&Options::loops, panel->spin_loops},
+        {&Options::loop_delay, panel->spin_loop_delay},
+        {&Options::screen_wait_limit, panel->spin_screen_wait}};
     for (const OptionRow& setting : OPTION_TABLE) {
         if (setting.kind == OptionKind::Boolean) continue;
         SCOPED_TRACE(setting.key);

@@ -78,7 +78,7 @@ protected:
     Player player{timeline, synth, observer, clock};
 
     void play(std::int64_t loops, bool infinite, double speed, double pause) {
-        ASSERT_TRUE(player.start({loops, infinite, speed, pause}));
+        ASSERT_TRUE(player.start({loops, infinite, speed, pause, {}, false}));
         player.join();
         EXPECT_FALSE(player.is_playing());
     }
@@ -172,7 +172,7 @@ TEST(PlayerTiming, EachRecordIsDueItsDelayAfterThePreviousRecordsInputWentOut) {
         Timeline timeline;
         for (double t : {1.0, 2.0, 3.0}) timeline.append(MacroEvent::move(t, 1, 1));
         Player player(timeline, synth, observer, clock);
-        ASSERT_TRUE(player.start({1, false, 1.0, 0.0}));
+        ASSERT_TRUE(player.start({1, false, 1.0, 0.0, {}, false}));
         player.join();
         std::vector<double> sent;
         for (const auto& call : synth.calls())
@@ -201,7 +201,7 @@ TEST(PlayerTiming, TheClockIsToldWhenEachRecordsInputWentOut) {
     timeline.append(MacroEvent::key(EventType::KeyPress, 1.0, "ç"));  // sends nothing
     timeline.append(MacroEvent::move(2.0, 2, 2));
     Player player(timeline, synth, observer, clock);
-    ASSERT_TRUE(player.start({1, false, 1.0, 0.0}));
+    ASSERT_TRUE(player.start({1, false, 1.0, 0.0, {}, false}));
     player.join();
     EXPECT_EQ(clock.told, (std::vector<double>{0.5, 2.0}));
 }
@@ -436,7 +436,7 @@ TEST_F(PlayerTest, OnlyOnePlaybackAtATimeAndIdleCommandsDoNothing) {
     timeline.append(MacroEvent::move(1.0, 1, 0));
     clock.at(0.5, [this] {
         EXPECT_TRUE(player.is_playing());
-        EXPECT_FALSE(player.start({1, false, 1.0, 0.0}));
+        EXPECT_FALSE(player.start({1, false, 1.0, 0.0, {}, false}));
     });
     play(1, false, 1.0, 0.0);
     EXPECT_EQ(move_xs(), std::vector<int>{1});
@@ -452,7 +452,7 @@ TEST(PlayerRestart, APlaybackCanBeStartedFromTheFinishedReportOfTheLastOne) {
         void on_record_replayed(std::size_t, std::size_t, const std::string&) override {}
         void on_finished() override {
             if (finished.fetch_add(1) == 0) {
-                restarted.store(player->start({1, false, 1.0, 0.0}));
+                restarted.store(player->start({1, false, 1.0, 0.0, {}, false}));
                 restart_done.store(true);
             }
         }
@@ -462,7 +462,7 @@ TEST(PlayerRestart, APlaybackCanBeStartedFromTheFinishedReportOfTheLastOne) {
     } observer;
     Player player(timeline, synth, observer, clock);
     observer.player = &player;
-    ASSERT_TRUE(player.start({1, false, 1.0, 0.0}));
+    ASSERT_TRUE(player.start({1, false, 1.0, 0.0, {}, false}));
     while (observer.finished.load() < 2 || !observer.restart_done.load()) std::this_thread::yield();
     player.join();
     EXPECT_TRUE(observer.restarted);
@@ -483,7 +483,7 @@ TEST(PlayerRealTime, DestroyingThePlayerStopsAndJoinsItsThread) {
     const auto begin = std::chrono::steady_clock::now();
     {
         Player player(timeline, synth, observer, clock);
-        ASSERT_TRUE(player.start({1, false, 1.0, 0.0}));
+        ASSERT_TRUE(player.start({1, false, 1.0, 0.0, {}, false}));
         std::this_thread::sleep_for(20ms);
     }
     EXPECT_TRUE(observer.finished);

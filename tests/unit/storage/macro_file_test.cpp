@@ -89,6 +89,47 @@ const LayoutRow kLayoutRows[] = {
     }
   ]
 })"},
+    // A press with the picture and window it was recorded with; a release whose "screen" and
+    // "window" are of no use to the replay, kept as they were.
+    {"pictured_press",
+     R"([{"type": "mouse_click", "time": 0.5, "x": 10, "y": 20, "button": "left", "pressed": true, "screen": "iVBORw0KGgoAAAANSUhEUgAAADAAAAAwCAIAAADYYG7QAAAANklEQVR42u3OQREAAAwCIPunNYItdntAAtJnIiQkJCQkJCQkJCQkJCQkJCQkJCQkJCQkJCR0Z8W1UXgJSdSmAAAAAElFTkSuQmCC", "window": {"title": "Relatório — Bloco de notas ✓ 日本語 🙂", "class": "notepad.exe", "x": -8, "y": 20, "width": 640, "height": 480}}, {"type": "mouse_click", "time": 0.6, "x": 10, "y": 20, "button": "left", "pressed": false, "screen": 123456789012345678901234567890, "window": {"x": [], "height": 99999999999999999999, "title": null}}])",
+     R"({
+  "app": "Vantorix Ostrelo Pro",
+  "version": "3.0",
+  "events": [
+    {
+      "type": "mouse_click",
+      "time": 0.5,
+      "x": 10,
+      "y": 20,
+      "button": "left",
+      "pressed": true,
+      "screen": "iVBORw0KGgoAAAANSUhEUgAAADAAAAAwCAIAAADYYG7QAAAANklEQVR42u3OQREAAAwCIPunNYItdntAAtJnIiQkJCQkJCQkJCQkJCQkJCQkJCQkJCQkJCR0Z8W1UXgJSdSmAAAAAElFTkSuQmCC",
+      "window": {
+        "title": "Relatório — Bloco de notas ✓ 日本語 🙂",
+        "class": "notepad.exe",
+        "x": -8,
+        "y": 20,
+        "width": 640,
+        "height": 480
+      }
+    },
+    {
+      "type": "mouse_click",
+      "time": 0.6,
+      "x": 10,
+      "y": 20,
+      "button": "left",
+      "pressed": false,
+      "screen": 123456789012345678901234567890,
+      "window": {
+        "x": [],
+        "height": 99999999999999999999,
+        "title": null
+      }
+    }
+  ]
+})"},
     {"unknown_member_in_middle",
      R"([{"type": "mouse_click", "time": 1.5, "x": 1, "note": "olá", "y": 2, "button": "left", "pressed": true}])",
      R"({

@@ -143,7 +143,8 @@ TEST(SettingsFile, DocumentTextIsPythonsOneLineLayout) {
     EXPECT_EQ(
         settings_document_text(o, bar),
         R"({"record_move": false, "record_scroll": true, "ignore_hotkeys": true, "speed": 1.0, )"
-        R"("loop_delay": 0.5, "loops": 1, "float_size": "medium"})");
+        R"("loop_delay": 0.5, "loops": 1, "float_size": "medium", "wait_for_screen": false, )"
+        R"("screen_wait_limit": 10.0, "follow_window": false, "pause_on_input": false})");
 
     o.record_move.set(true);
     o.infinite_loop.set(true);  // never stored
@@ -156,7 +157,9 @@ TEST(SettingsFile, DocumentTextIsPythonsOneLineLayout) {
     EXPECT_EQ(
         text,
         R"({"record_move": true, "record_scroll": true, "ignore_hotkeys": true, "speed": 2.0, )"
-        R"("loop_delay": 1e-05, "loops": 3, "float_size": "m\u00e9dio", "float_x": -5, "float_y": 1080})");
+        R"("loop_delay": 1e-05, "loops": 3, "float_size": "m\u00e9dio", "float_x": -5, "float_y": 1080, )"
+        R"("wait_for_screen": false, "screen_wait_limit": 10.0, "follow_window": false, )"
+        R"("pause_on_input": false})");
 
     const auto python = test::run_python(R"(import json, sys
 with open(sys.argv[1], encoding="utf-8") as f:
@@ -398,6 +401,7 @@ TEST(SettingsTable, AValueThatDoesNotSuitItsKindStopsTheLoadAtThatMember) {
     }
 }
 
+// The first members keep their places; the options added later follow the bar's members.
 TEST(SettingsTable, TheDocumentHoldsTheStoredOptionsInTableOrderAndReadsBack) {
     Options o;
     set_others(o);
@@ -405,8 +409,10 @@ TEST(SettingsTable, TheDocumentHoldsTheStoredOptionsInTableOrderAndReadsBack) {
     const std::string text = settings_document_text(o, bar);
     std::vector<std::string> expected;
     for (const OptionRow& setting : OPTION_TABLE)
-        if (setting.stored) expected.emplace_back(setting.key);
+        if (setting.stored && !setting.later) expected.emplace_back(setting.key);
     for (const char* key : {"float_size", "float_x", "float_y"}) expected.emplace_back(key);
+    for (const OptionRow& setting : OPTION_TABLE)
+        if (setting.stored && setting.later) expected.emplace_back(setting.key);
     std::vector<std::string> members;
     const Json doc = Json::parse(text);
     for (const auto& [key, value] : doc.items()) members.push_back(key);
