@@ -168,8 +168,9 @@ def replay(app, timeout=30):
 
 
 def labels_named(app, text):
-    """The names of the top-level windows that hold a label reading text (whether or not its
-    window shows: the main window stays minimised while a replay pauses)."""
+    """For each label reading text, the index of the program's top-level window that holds it
+    (whether or not it shows: the main window stays minimised while a replay pauses). Qt gives
+    the windows no names on the bus, so they are told apart by their places in the tree."""
     from a11y_tree import Atspi, find_app
 
     found = []
@@ -186,22 +187,18 @@ def labels_named(app, text):
             pass
 
     root = find_app(os.path.basename(e2e.ARGS.app), 1, pid=app.proc.pid)
-    if root is None:
-        return []
-    for i in range(root.get_child_count()):
+    for i in range(root.get_child_count() if root else 0):
         top = root.get_child_at_index(i)
         if top is not None:
-            walk(top, top.get_name())
+            walk(top, i)
     return found
 
 
 def wait_message(app, text, timeout):
-    """Waits until the status line (in the main window) and the floating bar both read text."""
-    def both():
-        tops = labels_named(app, text)
-        return len(tops) >= 2 and e2e.MAIN_TITLE in tops and tops
+    """Waits until two windows read text: the main one in its status line, the floating bar."""
     try:
-        return wait_until(both, timeout, f"the message {text!r}", interval=0.2)
+        return wait_until(lambda: len(set(labels_named(app, text))) >= 2, timeout,
+                          f"the message {text!r} in two windows", interval=0.2)
     except Failure as e:
         raise Failure(f"{e}; labels with it in the windows {labels_named(app, text)}") from None
 
@@ -355,8 +352,8 @@ def case_guard_window_gone(work):
     check(not failures, "; ".join(failures))
 
 
-def main_labels(app):
-    """The texts of the main window's labels, to tell what it said instead."""
+def program_labels(app):
+    """The texts of the program's labels, to tell what it said instead."""
     from a11y_tree import Atspi, find_app
     root = find_app(os.path.basename(e2e.ARGS.app), 1, pid=app.proc.pid)
     texts = []
@@ -373,7 +370,7 @@ def main_labels(app):
             pass
     for i in range(root.get_child_count() if root else 0):
         top = root.get_child_at_index(i)
-        if top is not None and top.get_name() == e2e.MAIN_TITLE:
+        if top is not None:
             walk(top)
     return texts
 
@@ -415,6 +412,7 @@ def case_guard_real_input(work):
     app.request_close()
     app.wait_exit()
 
+    print("ok   XTEST moves did not pause the replay" if not failures else failures[-1])
     outer = os.environ["DISPLAY"]
     nested = Xephyr(work)
     try:
@@ -430,7 +428,7 @@ def case_guard_real_input(work):
             run("env", f"DISPLAY={outer}", "xdotool", "mousemove", ox + 100 + 60 * step, oy + 600)
         before = replay_with_moves(app, probe, outer_move)
         try:
-            wait_message_main(app, MOTION_MESSAGE, 10)
+            wait_message(app, MOTION_MESSAGE, 10)
             screenshot("guard-real-input-nested.png", display=nested.display)
             paused_at = len(e2e.chars_of(probe))
             time.sleep(1.0)
@@ -443,21 +441,16 @@ def case_guard_real_input(work):
             if got != letters:
                 failures.append(f"paused and resumed, the replay typed {got!r}")
         except Failure as e:
-            app.wait_restored(timeout=20)
-            failures.append(f"Xephyr: {e}; typed {e2e.chars_of(probe)[before:]!r}, the main "
-                            f"window's labels {main_labels(app)}")
+            failures.append(f"Xephyr: {e}; typed {e2e.chars_of(probe)[before:]!r}, the "
+                            f"program's labels {program_labels(app)}")
         probe.stop()
         app.kill()
     finally:
         os.environ["DISPLAY"] = outer
+        if nested.proc.poll() is not None:
+            failures.append(f"Xephyr ended with {nested.proc.returncode}")
         nested.stop()
     check(not failures, "; ".join(failures))
-
-
-def wait_message_main(app, text, timeout):
-    """Waits until the status line reads text."""
-    return wait_until(lambda: e2e.MAIN_TITLE in labels_named(app, text), timeout,
-                      f"the status line to read {text!r}", interval=0.2)
 
 
 class Xephyr:
