@@ -1,13 +1,16 @@
 """What the end-to-end drivers share: failures, polling, running commands, xdotool and a private
 accessibility bus."""
 
+import base64
 import contextlib
 import ctypes
 import json
 import os
 import signal
+import struct
 import subprocess
 import time
+import zlib
 
 
 class Failure(Exception):
@@ -143,3 +146,14 @@ class AccessibilityBus:
             os.kill(self.daemon_pid, signal.SIGTERM)
         except ProcessLookupError:
             pass
+
+
+def solid_png(rgb, size=48):
+    """Base64 of an 8-bit RGB PNG of one colour, as a press's "screen" member holds a picture."""
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data)))
+    rows = b"".join(b"\0" + bytes(rgb) * size for _ in range(size))
+    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0))
+           + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+    return base64.b64encode(png).decode("ascii")

@@ -30,7 +30,8 @@ import time
 import traceback
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from driver import AccessibilityBus, Failure, check, json_lines, run, wait_until, xdo  # noqa: E402
+from driver import (AccessibilityBus, Failure, check, json_lines, run, solid_png,  # noqa: E402
+                    wait_until, xdo)
 
 
 MAIN_TITLE = "Vantorix Ostrelo Pro  v3.0"
@@ -1225,7 +1226,7 @@ def case_second_copy(work):
 def case_command_line(work):
     """The command line's exit statuses, as a table: --play of a short macro ends with 0 after
     the replay (minimised, with the floating bar, its options not stored), Esc during --forever
-    with 1, a missing or malformed file with 2 (message on stderr and in a box), bad arguments
+    with 1, Esc while the replay waits for a screen that does not match with 3, a missing or malformed file with 2 (message on stderr and in a box), bad arguments
     with 4, --help and --version with 0; a second start with --play makes the idle running copy
     play and ends with the replay's status; while the running copy records it is refused (5)."""
     home = os.path.join(work, "home")
@@ -1275,6 +1276,31 @@ def case_command_line(work):
         rc = app.wait_exit(15)
         check(rc == 1, f"exit {rc}{app.stderr_tail()}")
         check_no_held_input("after Esc stopped the endless replay")
+
+    def stopped_at_screen():
+        # A press whose picture the screen never shows, waited for 1 s at most; Esc at the pause.
+        cx, cy = probe.point(0.5, 0.5)
+        guarded = os.path.join(work, "tela.json")
+        write_macro(guarded, [dict(click(0.1, cx, cy), screen=solid_png((255, 0, 255))),
+                              click(0.15, cx, cy, pressed=False)])
+        with open(os.path.join(home, SETTINGS_NAME), "w", encoding="utf-8") as f:
+            json.dump({"wait_for_screen": True, "screen_wait_limit": 1.0}, f)
+        try:
+            from a11y_tree import Atspi, find_app, find_control
+            before = len(probe.events())
+            app = App(work, home, ["--play", guarded])
+            message = "A tela não corresponde à gravação (evento 1) — F9 continua, Esc para"
+            wait_until(lambda: (node := find_app(os.path.basename(ARGS.app), 1, app.proc.pid))
+                       and find_control(node, Atspi.Role.LABEL, message), 30,
+                       "the floating bar to show the mismatch")
+            xdo("key", "Escape")
+            rc = app.wait_exit(15)
+            check(rc == 3, f"exit {rc}{app.stderr_tail()}")
+            check(not any(e["ev"] == "button_press" for e in probe.events()[before:]),
+                  "the press went out although the screen never matched")
+            check_no_held_input("after Esc at the pause")
+        finally:
+            os.remove(os.path.join(home, SETTINGS_NAME))
 
     def unreadable(path):
         def row():
@@ -1329,6 +1355,7 @@ def case_command_line(work):
                                              err_has="opção desconhecida: --tocar")),
         ("--play to its end", play_short),
         ("Esc during --forever", esc_during_forever),
+        ("Esc at a screen that does not match", stopped_at_screen),
         ("missing file", unreadable(missing)),
         ("malformed file", unreadable(malformed)),
         ("second start, first idle", second_start_plays),

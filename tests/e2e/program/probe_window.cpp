@@ -15,6 +15,10 @@
 //                                              reads them, until SIGTERM/SIGINT
 //   vo_e2e_probe watch LOGFILE                 log every raw key, button and motion event of
 //                                              the server (XInput 2) until SIGTERM/SIGINT
+//   vo_e2e_probe scene NAME WxH+X+Y LOGFILE COMMANDS
+//                                              a window with a coloured button that logs each
+//                                              click and what it hit, taking commands appended
+//                                              to the COMMANDS file (see run_scene)
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -27,10 +31,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -598,12 +604,279 @@ int run_flood(const std::string& kind) {
     return 0;
 }
 
+// The scene's two top-level windows: the main one with its button, and the dialog that a click
+// on the button opens, with its OK button. Rectangles are window-relative.
+struct Box {
+    int x, y, w, h;
+    bool contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+};
+constexpr Box kSceneButton{60, 60, 140, 56};
+constexpr Box kDialogOk{100, 104, 100, 40};
+constexpr unsigned kDialogWidth = 300, kDialogHeight = 170;
+// Where the dialog opens, from the main window's top left: over its empty part, so that a click
+// meant for OK lands on the background when the dialog is not there.
+constexpr int kDialogDx = 180, kDialogDy = 150;
+constexpr unsigned long kSceneBackground = 0x336699, kDialogBackground = 0xdddddd,
+                        kOkColour = 0x20a040;
+
+Window make_top_level(Display* dpy, const std::string& title, int x, int y, unsigned w, unsigned h,
+                      unsigned long background, Atom wm_delete) {
+    XSetWindowAttributes attrs{};
+    attrs.background_pixel = background;
+    attrs.event_mask = ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | ExposureMask;
+    Window win = XCreateWindow(dpy, DefaultRootWindow(dpy), x, y, w, h, 0, CopyFromParent,
+                               InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attrs);
+    XStoreName(dpy, win, title.c_str());
+    XChangeProperty(dpy, win, XInternAtom(dpy, "_NET_WM_NAME", False),
+                    XInternAtom(dpy, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title.data()),
+                    static_cast<int>(title.size()));
+    XClassHint class_hint{const_cast<char*>("vo_scene"), const_cast<char*>("VoScene")};
+    XSetClassHint(dpy, win, &class_hint);
+    XSizeHints size_hints{};
+    size_hints.flags = USPosition | USSize | PMinSize | PMaxSize;
+    size_hints.x = x;
+    size_hints.y = y;
+    size_hints.min_width = size_hints.max_width = static_cast<int>(w);
+    size_hints.min_height = size_hints.max_height = static_cast<int>(h);
+    XSetWMNormalHints(dpy, win, &size_hints);
+    XSetWMProtocols(dpy, win, &wm_delete, 1);
+    return win;
+}
+
+void fill_box(Display* dpy, Window win, GC gc, const Box& box, unsigned long colour,
+              const char* label) {
+    XSetForeground(dpy, gc, colour);
+    XFillRectangle(dpy, win, gc, box.x, box.y, static_cast<unsigned>(box.w),
+                   static_cast<unsigned>(box.h));
+    // A label gives the picture some edges, as a real button's text does.
+    XSetForeground(dpy, gc, 0x000000);
+    XDrawString(dpy, win, gc, box.x + 10, box.y + box.h / 2 + 4, label,
+                static_cast<int>(std::strlen(label)));
+}
+
+// The scene for the replay guards. Each click logs
+//   {"ev": "press"|"release", "button": N, "on": "button"|"background"|"ok"|"dialog",
+//    "x": X, "y": Y}  (window-relative)
+// and each change of the scene a line of its own ("ready", "place", "dialog_shown",
+// "dialog_closed", "unmapped", "mapped"). Commands, one a line, appended to the COMMANDS file:
+//   move X Y       ask the window manager to move the main window there
+//   colour RRGGBB  repaint the button
+//   dialog D       from now on a click on the button opens the dialog D seconds after its release
+//                  (a negative D: no dialog)
+//   unmap | map    hide or show the main window
+//   quit           end
+int run_scene(const char* name, const char* geometry, const char* log_path,
+              const char* commands_path) {
+    int x = 0, y = 0;
+    unsigned w = 0, h = 0;
+    if (!parse_geometry(geometry, x, y, w, h)) {
+        std::fprintf(stderr, "bad geometry: %s\n", geometry);
+        return 2;
+    }
+    FILE* log = std::fopen(log_path, "w");
+    if (!log) {
+        std::perror(log_path);
+        return 2;
+    }
+    Display* dpy = open_display();
+    if (!dpy) return 2;
+    quit_on_signals();
+    auto line = [&](const std::string& text) {
+        std::fputs(text.c_str(), log);
+        std::fputc('\n', log);
+        std::fflush(log);
+    };
+
+    const std::string title = name;
+    Atom wm_delete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+    Window win = make_top_level(dpy, title, x, y, w, h, kSceneBackground, wm_delete);
+    GC gc = XCreateGC(dpy, win, 0, nullptr);
+    XMapRaised(dpy, win);
+    XFlush(dpy);
+
+    unsigned long button_colour = 0xe07020;
+    double dialog_delay = -1;
+    Window dialog = None;
+    std::optional<std::chrono::steady_clock::time_point> dialog_due;
+    bool ready = false;
+    int last_x = 0, last_y = 0;
+    std::string pending;
+    std::ifstream commands;
+
+    auto root_of = [&](Window w_) {
+        Window child;
+        int rx = 0, ry = 0;
+        XTranslateCoordinates(dpy, w_, DefaultRootWindow(dpy), 0, 0, &rx, &ry, &child);
+        return std::pair{rx, ry};
+    };
+    auto paint = [&](Window target) {
+        if (target == win) {
+            fill_box(dpy, win, gc, kSceneButton, button_colour, "Botao");
+        } else if (target == dialog) {
+            fill_box(dpy, dialog, gc, kDialogOk, kOkColour, "OK");
+        }
+        XFlush(dpy);
+    };
+    auto open_dialog = [&] {
+        const auto [rx, ry] = root_of(win);
+        dialog = make_top_level(dpy, title + " — confirmação", rx + kDialogDx, ry + kDialogDy,
+                                kDialogWidth, kDialogHeight, kDialogBackground, wm_delete);
+        Atom type = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False);
+        Atom type_dialog = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        XChangeProperty(dpy, dialog, type, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&type_dialog), 1);
+        XSetTransientForHint(dpy, dialog, win);
+        XMapRaised(dpy, dialog);
+        XFlush(dpy);
+    };
+    auto close_dialog = [&] {
+        if (dialog == None) return;
+        XDestroyWindow(dpy, dialog);
+        dialog = None;
+        XFlush(dpy);
+        line("{\"ev\": \"dialog_closed\"}");
+    };
+    auto command = [&](const std::string& text) {
+        char verb[16] = {};
+        int a = 0, b = 0;
+        double d = 0;
+        unsigned colour = 0;
+        if (std::sscanf(text.c_str(), "move %d %d", &a, &b) == 2) {
+            XMoveWindow(dpy, win, a, b);
+        } else if (std::sscanf(text.c_str(), "colour %x", &colour) == 1) {
+            button_colour = colour;
+            paint(win);
+        } else if (std::sscanf(text.c_str(), "dialog %lf", &d) == 1) {
+            dialog_delay = d;
+        } else if (std::sscanf(text.c_str(), "%15s", verb) == 1) {
+            const std::string v = verb;
+            if (v == "unmap") {
+                XUnmapWindow(dpy, win);
+            } else if (v == "map") {
+                XMapRaised(dpy, win);
+            } else if (v == "quit") {
+                g_quit = 1;
+            }
+        }
+        XFlush(dpy);
+    };
+    // New whole lines of the commands file since the last look; the file may not exist yet.
+    auto read_commands = [&] {
+        if (!commands.is_open()) {
+            commands.open(commands_path);
+            if (!commands.is_open()) return;
+        }
+        commands.clear();
+        char c;
+        while (commands.get(c)) {
+            if (c != '\n') {
+                pending += c;
+                continue;
+            }
+            command(pending);
+            pending.clear();
+        }
+    };
+
+    pollfd pfd{ConnectionNumber(dpy), POLLIN, 0};
+    while (!g_quit) {
+        read_commands();
+        if (dialog_due && std::chrono::steady_clock::now() >= *dialog_due) {
+            dialog_due.reset();
+            if (dialog == None) open_dialog();
+        }
+        if (XPending(dpy) == 0) {
+            poll(&pfd, 1, 20);
+            continue;
+        }
+        XEvent ev;
+        XNextEvent(dpy, &ev);
+        switch (ev.type) {
+            case Expose:
+                if (ev.xexpose.count != 0) break;
+                paint(ev.xexpose.window);
+                if (ev.xexpose.window == win && !ready) {
+                    ready = true;
+                    const auto [rx, ry] = root_of(win);
+                    last_x = rx;
+                    last_y = ry;
+                    line("{\"ev\": \"ready\", \"window\": " + std::to_string(win) +
+                         ", \"x\": " + std::to_string(rx) + ", \"y\": " + std::to_string(ry) +
+                         ", \"button\": [" + std::to_string(kSceneButton.x) + ", " +
+                         std::to_string(kSceneButton.y) + ", " + std::to_string(kSceneButton.w) +
+                         ", " + std::to_string(kSceneButton.h) + "]}");
+                } else if (ev.xexpose.window == dialog) {
+                    const auto [rx, ry] = root_of(dialog);
+                    line("{\"ev\": \"dialog_shown\", \"window\": " + std::to_string(dialog) +
+                         ", \"x\": " + std::to_string(rx) + ", \"y\": " + std::to_string(ry) +
+                         ", \"ok\": [" + std::to_string(kDialogOk.x) + ", " +
+                         std::to_string(kDialogOk.y) + ", " + std::to_string(kDialogOk.w) + ", " +
+                         std::to_string(kDialogOk.h) + "]}");
+                }
+                break;
+            case ConfigureNotify:
+                if (ev.xconfigure.window == win && ready) {
+                    const auto [rx, ry] = root_of(win);
+                    if (rx != last_x || ry != last_y) {
+                        last_x = rx;
+                        last_y = ry;
+                        line("{\"ev\": \"place\", \"x\": " + std::to_string(rx) +
+                             ", \"y\": " + std::to_string(ry) + "}");
+                    }
+                }
+                break;
+            case MapNotify:
+            case UnmapNotify:
+                if (ev.xany.window == win && ready)
+                    line(ev.type == MapNotify ? "{\"ev\": \"mapped\"}" : "{\"ev\": \"unmapped\"}");
+                break;
+            case ButtonPress:
+            case ButtonRelease: {
+                const XButtonEvent& b = ev.xbutton;
+                const bool in_dialog = b.window == dialog && dialog != None;
+                const char* on = in_dialog ? (kDialogOk.contains(b.x, b.y) ? "ok" : "dialog")
+                                 : kSceneButton.contains(b.x, b.y) ? "button"
+                                                                   : "background";
+                line(std::string("{\"ev\": \"") + (ev.type == ButtonPress ? "press" : "release") +
+                     "\", \"button\": " + std::to_string(b.button) + ", \"on\": \"" + on +
+                     "\", \"x\": " + std::to_string(b.x) + ", \"y\": " + std::to_string(b.y) + "}");
+                if (ev.type != ButtonRelease || b.button != 1) break;
+                if (in_dialog && std::strcmp(on, "ok") == 0) {
+                    close_dialog();
+                } else if (!in_dialog && std::strcmp(on, "button") == 0 && dialog_delay >= 0) {
+                    dialog_due = std::chrono::steady_clock::now() +
+                                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                     std::chrono::duration<double>(dialog_delay));
+                }
+                break;
+            }
+            case ClientMessage:
+                if (static_cast<Atom>(ev.xclient.data.l[0]) != wm_delete) break;
+                if (ev.xclient.window == dialog) {
+                    close_dialog();
+                } else {
+                    g_quit = 1;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    if (dialog != None) XDestroyWindow(dpy, dialog);
+    XFreeGC(dpy, gc);
+    XDestroyWindow(dpy, win);
+    XCloseDisplay(dpy);
+    std::fclose(log);
+    return 0;
+}
+
 int usage() {
     std::fprintf(
         stderr,
         "usage: vo_e2e_probe window NAME WxH+X+Y LOGFILE | windows PID | held |\n"
         "       column WINDOW X | row WINDOW Y | close WINDOW | pointer | watch LOGFILE |\n"
-        "       flood clicks|keys\n");
+        "       flood clicks|keys | scene NAME WxH+X+Y LOGFILE COMMANDS\n");
     return 2;
 }
 
@@ -621,5 +894,6 @@ int main(int argc, char** argv) {
     if (cmd == "pointer" && argc == 2) return run_pointer();
     if (cmd == "watch" && argc == 3) return run_watch(argv[2]);
     if (cmd == "flood" && argc == 3) return run_flood(argv[2]);
+    if (cmd == "scene" && argc == 6) return run_scene(argv[2], argv[3], argv[4], argv[5]);
     return usage();
 }

@@ -4,11 +4,17 @@
 //
 //   win_probe window NAME X Y WIDTH HEIGHT LOG   show the window and log into LOG until closed
 //   win_probe held                               print the keys and buttons held down now
+//   win_probe scene NAME X Y WIDTH HEIGHT LOG COMMANDS
+//                                                a window with a coloured button that logs each
+//                                                click and what it hit, taking commands appended
+//                                                to the COMMANDS file (see show_scene)
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -191,6 +197,254 @@ int show_window(const wchar_t* name, int x, int y, int w, int h, const wchar_t* 
     return 0;
 }
 
+// The scene's two top-level windows: the main one with its button, and the dialog that a click
+// on the button opens, with its OK button. Rectangles are client-relative.
+constexpr RECT kSceneButton{60, 60, 200, 116};
+constexpr RECT kDialogOk{100, 60, 200, 100};
+// Where the dialog opens, from the main window's client origin: over its empty part, so that a
+// click meant for OK lands on the background when the dialog is not there.
+constexpr int kDialogDx = 20, kDialogDy = 170;
+
+struct Scene {
+    std::wstring title;
+    std::wstring commands_path;
+    long commands_read = 0;
+    std::string pending;
+    HWND main = nullptr;
+    HWND dialog = nullptr;
+    COLORREF button_colour = RGB(0xe0, 0x70, 0x20);
+    double dialog_delay = -1;
+    ULONGLONG dialog_due = 0;  // GetTickCount64 moment; 0: none
+    POINT place{0, 0};
+};
+Scene g_scene;
+
+bool inside(const RECT& r, LPARAM lp) {
+    const POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+    return PtInRect(&r, p) != 0;
+}
+
+POINT client_origin(HWND hwnd) {
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    return origin;
+}
+
+std::string rect_json(const RECT& r) {
+    return "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+           std::to_string(r.right - r.left) + "," + std::to_string(r.bottom - r.top) + "]";
+}
+
+void paint_box(HDC dc, const RECT& r, COLORREF colour, const wchar_t* label) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    // A label gives the picture some edges, as a real button's text does.
+    SetBkMode(dc, TRANSPARENT);
+    RECT text = r;
+    DrawTextW(dc, label, -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+void log_click(const char* ev, const char* on, LPARAM lp) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "{\"ev\":\"%s\",\"on\":\"%s\",\"x\":%d,\"y\":%d,", ev, on,
+                  static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp)));
+    log_line(buf + stamp() + "}");
+}
+
+void open_dialog() {
+    const POINT origin = client_origin(g_scene.main);
+    RECT frame{0, 0, 300, 130};
+    AdjustWindowRectEx(&frame, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, FALSE, 0);
+    const std::wstring title = g_scene.title + L" \u2014 confirma\u00e7\u00e3o";
+    g_scene.dialog = CreateWindowExW(
+        0, L"VoWinSceneDialog", title.c_str(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+        origin.x + kDialogDx, origin.y + kDialogDy, frame.right - frame.left,
+        frame.bottom - frame.top, g_scene.main, nullptr, GetModuleHandleW(nullptr), nullptr);
+    UpdateWindow(g_scene.dialog);
+    const POINT at = client_origin(g_scene.dialog);
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "{\"ev\":\"dialog_shown\",\"x\":%ld,\"y\":%ld,\"ok\":", at.x,
+                  at.y);
+    log_line(buf + rect_json(kDialogOk) + "," + stamp() + "}");
+}
+
+void close_dialog() {
+    if (!g_scene.dialog) return;
+    DestroyWindow(g_scene.dialog);
+    g_scene.dialog = nullptr;
+    log_line("{\"ev\":\"dialog_closed\"," + stamp() + "}");
+}
+
+void scene_command(const std::string& text) {
+    int a = 0, b = 0;
+    unsigned colour = 0;
+    double d = 0;
+    char verb[16] = {};
+    if (std::sscanf(text.c_str(), "move %d %d", &a, &b) == 2) {
+        SetWindowPos(g_scene.main, nullptr, a, b, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    } else if (std::sscanf(text.c_str(), "colour %x", &colour) == 1) {
+        g_scene.button_colour = RGB((colour >> 16) & 0xff, (colour >> 8) & 0xff, colour & 0xff);
+        InvalidateRect(g_scene.main, nullptr, TRUE);
+    } else if (std::sscanf(text.c_str(), "dialog %lf", &d) == 1) {
+        g_scene.dialog_delay = d;
+    } else if (std::sscanf(text.c_str(), "%15s", verb) == 1) {
+        const std::string v = verb;
+        if (v == "unmap") {
+            ShowWindow(g_scene.main, SW_HIDE);
+        } else if (v == "map") {
+            ShowWindow(g_scene.main, SW_SHOW);
+        } else if (v == "quit") {
+            DestroyWindow(g_scene.main);
+        }
+    }
+}
+
+// New whole lines of the commands file since the last look; the file may not exist yet.
+void read_commands() {
+    FILE* f = _wfopen(g_scene.commands_path.c_str(), L"rb");
+    if (!f) return;
+    std::fseek(f, g_scene.commands_read, SEEK_SET);
+    int c;
+    while ((c = std::fgetc(f)) != EOF) {
+        ++g_scene.commands_read;
+        if (c == '\n') {
+            const std::string line = g_scene.pending;
+            g_scene.pending.clear();
+            scene_command(line);
+            if (!IsWindow(g_scene.main)) break;
+        } else {
+            g_scene.pending += static_cast<char>(c);
+        }
+    }
+    std::fclose(f);
+}
+
+LRESULT CALLBACK scene_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    const bool is_dialog = hwnd == g_scene.dialog && hwnd != nullptr;
+    switch (msg) {
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            if (is_dialog) {
+                paint_box(dc, kDialogOk, RGB(0x20, 0xa0, 0x40), L"OK");
+            } else {
+                paint_box(dc, kSceneButton, g_scene.button_colour, L"Bot\u00e3o");
+            }
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP: {
+            const bool down = msg == WM_LBUTTONDOWN;
+            const char* on = is_dialog                  ? (inside(kDialogOk, lp) ? "ok" : "dialog")
+                             : inside(kSceneButton, lp) ? "button"
+                                                        : "background";
+            log_click(down ? "press" : "release", on, lp);
+            if (down) {
+                SetCapture(hwnd);
+                return 0;
+            }
+            ReleaseCapture();
+            if (is_dialog && std::strcmp(on, "ok") == 0) {
+                close_dialog();
+            } else if (!is_dialog && std::strcmp(on, "button") == 0 && g_scene.dialog_delay >= 0) {
+                g_scene.dialog_due =
+                    GetTickCount64() + static_cast<ULONGLONG>(g_scene.dialog_delay * 1000.0) + 1;
+            }
+            return 0;
+        }
+        case WM_MOVE:
+            if (!is_dialog && hwnd == g_scene.main) {
+                const POINT at = client_origin(hwnd);
+                if (at.x != g_scene.place.x || at.y != g_scene.place.y) {
+                    g_scene.place = at;
+                    char buf[80];
+                    std::snprintf(buf, sizeof buf, "{\"ev\":\"place\",\"x\":%ld,\"y\":%ld,", at.x,
+                                  at.y);
+                    log_line(buf + stamp() + "}");
+                }
+            }
+            break;
+        case WM_TIMER:
+            read_commands();
+            if (g_scene.dialog_due && GetTickCount64() >= g_scene.dialog_due) {
+                g_scene.dialog_due = 0;
+                if (!g_scene.dialog) open_dialog();
+            }
+            return 0;
+        case WM_CLOSE:
+            if (is_dialog) {
+                close_dialog();
+                return 0;
+            }
+            break;
+        case WM_DESTROY:
+            if (hwnd == g_scene.main) PostQuitMessage(0);
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+// The scene for the replay guards. Each click logs
+//   {"ev":"press"|"release","on":"button"|"background"|"ok"|"dialog","x":X,"y":Y}
+// (client-relative), and each change of the scene a line of its own ("ready", "place",
+// "dialog_shown", "dialog_closed"). Commands, one a line, appended to the COMMANDS file:
+//   move X Y       move the main window's frame there
+//   colour RRGGBB  repaint the button
+//   dialog D       from now on a click on the button opens the dialog D seconds after its release
+//                  (a negative D: no dialog)
+//   unmap | map    hide or show the main window
+//   quit           end
+int show_scene(const wchar_t* name, int x, int y, int w, int h, const wchar_t* log_path,
+               const wchar_t* commands_path) {
+    g_log = _wfopen(log_path, L"w");
+    if (!g_log) {
+        std::fprintf(stderr, "cannot write the log\n");
+        return 1;
+    }
+    g_scene.title = name;
+    g_scene.commands_path = commands_path;
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    for (const auto& [class_name, colour] :
+         {std::pair{L"VoWinScene", RGB(0x33, 0x66, 0x99)},
+          std::pair{L"VoWinSceneDialog", RGB(0xdd, 0xdd, 0xdd)}}) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = scene_proc;
+        wc.hInstance = instance;
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.hbrBackground = CreateSolidBrush(colour);
+        wc.lpszClassName = class_name;
+        RegisterClassW(&wc);
+    }
+    g_scene.main = CreateWindowExW(0, L"VoWinScene", name,
+                                   WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, x, y, w, h,
+                                   nullptr, nullptr, instance, nullptr);
+    if (!g_scene.main) {
+        std::fprintf(stderr, "CreateWindow failed: %lu\n", GetLastError());
+        return 1;
+    }
+    UpdateWindow(g_scene.main);
+    g_scene.place = client_origin(g_scene.main);
+    RECT client;
+    GetClientRect(g_scene.main, &client);
+    char buf[160];
+    std::snprintf(buf, sizeof buf,
+                  "{\"ev\":\"ready\",\"x\":%ld,\"y\":%ld,\"width\":%ld,\"height\":%ld,\"button\":",
+                  g_scene.place.x, g_scene.place.y, client.right, client.bottom);
+    log_line(buf + rect_json(kSceneButton) + "," + stamp() + "}");
+    SetTimer(g_scene.main, 1, 30, nullptr);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    std::fclose(g_log);
+    return 0;
+}
+
 int print_held() {
     std::string keys, buttons;
     const struct {
@@ -227,6 +481,12 @@ int wmain(int argc, wchar_t** argv) {
     if (mode == L"held" && argc == 2) {
         return print_held();
     }
-    std::fprintf(stderr, "usage: win_probe window NAME X Y WIDTH HEIGHT LOG | win_probe held\n");
+    if (mode == L"scene" && argc == 9) {
+        return show_scene(argv[2], _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]), _wtoi(argv[6]),
+                          argv[7], argv[8]);
+    }
+    std::fprintf(stderr,
+                 "usage: win_probe window NAME X Y WIDTH HEIGHT LOG | win_probe held |\n"
+                 "       win_probe scene NAME X Y WIDTH HEIGHT LOG COMMANDS\n");
     return 2;
 }

@@ -41,7 +41,7 @@ import time
 import traceback
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from driver import Failure, check, json_lines, keys_for, run, wait_until, xdo  # noqa: E402
+from driver import Failure, check, json_lines, keys_for, run, solid_png, wait_until, xdo  # noqa: E402,E501
 
 
 MAIN_TITLE = "Vantorix Ostrelo Pro  v3.0"
@@ -541,7 +541,8 @@ def write_typing_macro(path, probe, letters, step=0.3):
 def case_command_line(work):
     """The Windows program's command line, as a table: --help and --version print and end with
     0, bad arguments with 4; --play of a short macro replays it into the probe and ends with 0,
-    Esc during --forever with 1, a missing file with 2 (message and box); a second start with
+    Esc during --forever with 1, Esc while the replay waits for a screen that does not match with
+    3, a missing file with 2 (message and box); a second start with
     --play makes the idle running copy play and ends with 0; while it records, with 5."""
     if os.path.exists(settings_file()):
         os.remove(settings_file())
@@ -588,6 +589,33 @@ def case_command_line(work):
         check(rc == 1, f"exit {rc}: {app.output()!r}")
         check_no_held("after Esc stopped the endless replay")
 
+    def stopped_at_screen():
+        # A press whose picture the screen never shows, waited for 1 s at most; Esc at the pause.
+        cx, cy = probe.point(0.5, 0.5)
+        press = {"type": "mouse_click", "time": 0.1, "x": cx, "y": cy, "button": "left",
+                 "pressed": True, "screen": solid_png((255, 0, 255))}
+        with open(os.path.join(work, "tela.json"), "w", encoding="utf-8") as f:
+            json.dump({"app": "Vantorix Ostrelo Pro", "version": "3.0",
+                       "events": [press, dict(press, time=0.15, pressed=False)]}, f, indent=2)
+        with open(settings_file(), "w", encoding="utf-8") as f:
+            json.dump({"wait_for_screen": True, "screen_wait_limit": 1.0}, f)
+        try:
+            start = probe.mark()
+            app = App(work, args=["--play", "tela.json"])
+            wait_until(app.minimised, 60, "the main window to be minimised by --play")
+            time.sleep(3.0)
+            check(app.alive(), f"the replay ended instead of pausing: {app.output()!r}")
+            # The hot-keys reach a Wine program over a Wine window with the focus.
+            run("xdotool", "windowactivate", "--sync", probe.wid, check_rc=False)
+            xdo("key", "Escape")
+            rc = ended(app, 30)
+            check(rc == 3, f"exit {rc}: {app.output()!r}")
+            check(not any(e["ev"] == "button" for e in probe.events()[start:]),
+                  "the press went out although the screen never matched")
+            check_no_held("after Esc at the pause")
+        finally:
+            os.remove(settings_file())
+
     def missing_file():
         app = App(work, args=["--play", missing])
         box = app.dialog("Erro ao abrir")
@@ -633,6 +661,7 @@ def case_command_line(work):
                                    "valor inválido para --loops")),
             ("--play to its end", play_to_end),
             ("Esc during --forever", esc_during_forever),
+            ("Esc at a screen that does not match", stopped_at_screen),
             ("missing file", missing_file),
             ("second start, first idle", second_start(False)),
             ("second start, first recording", second_start(True))]
