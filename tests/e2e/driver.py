@@ -157,3 +157,50 @@ def solid_png(rgb, size=48):
     png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0))
            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
     return base64.b64encode(png).decode("ascii")
+
+
+class SceneLog:
+    """A scene window's log and commands file, whichever platform's probe draws it (the probes'
+    "scene" mode): it logs "ready", "place", "dialog_shown" and each click, and reads commands
+    appended to its file. A subclass starts the probe, then calls wait_ready()."""
+
+    def __init__(self, log_path, commands_path):
+        self.log_path = log_path
+        self.commands_path = commands_path
+
+    def wait_ready(self, timeout):
+        ready = wait_until(lambda: next((e for e in self.events() if e["ev"] == "ready"), None),
+                           timeout, "the scene window to map")
+        self.x, self.y = ready["x"], ready["y"]
+        self.button = ready["button"]
+        return ready
+
+    def events(self):
+        return json_lines(self.log_path)
+
+    def mark(self):
+        return len(self.events())
+
+    def send(self, command):
+        with open(self.commands_path, "a", encoding="utf-8") as f:
+            f.write(command + "\n")
+
+    def button_centre(self):
+        bx, by, bw, bh = self.button
+        return self.x + bx + bw // 2, self.y + by + bh // 2
+
+    def move(self, x, y):
+        """Has the window moved; returns when it has."""
+        since = self.mark()
+        self.send(f"move {x} {y}")
+        place = wait_until(lambda: next((e for e in self.events()[since:] if e["ev"] == "place"),
+                                        None), 10, "the scene window to move")
+        self.x, self.y = place["x"], place["y"]
+
+    def dialog_ok(self, since):
+        """The middle of the dialog's OK, once a dialog has opened since the mark."""
+        shown = wait_until(lambda: next((e for e in self.events()[since:]
+                                         if e["ev"] == "dialog_shown"), None),
+                           10, "the scene's dialog to open")
+        ox, oy, ow, oh = shown["ok"]
+        return shown["x"] + ox + ow // 2, shown["y"] + oy + oh // 2

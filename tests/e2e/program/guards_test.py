@@ -26,7 +26,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import e2e_test as e2e  # noqa: E402
-from driver import Failure, check, json_lines, run, wait_until, xdo  # noqa: E402
+from driver import Failure, SceneLog, check, run, wait_until, xdo  # noqa: E402
 from e2e_test import App, Probe, RUNNING, Watch, check_no_held_input, read_json  # noqa: E402
 
 SCENE_TITLE = "Cena — ação ✓"
@@ -43,55 +43,21 @@ def screen_message(event):
 MOTION_MESSAGE = "Pausado: você mexeu o mouse — F9 continua, Esc para"
 
 
-class Scene:
+class Scene(SceneLog):
     """The scene window, its log and its commands file."""
 
     def __init__(self, workdir, name="scene", geometry=SCENE_GEOMETRY):
-        self.log_path = os.path.join(workdir, f"{name}.log")
-        self.commands_path = os.path.join(workdir, f"{name}.commands")
+        super().__init__(os.path.join(workdir, f"{name}.log"),
+                         os.path.join(workdir, f"{name}.commands"))
         self.proc = subprocess.Popen([e2e.ARGS.probe, "scene", SCENE_TITLE, geometry,
                                       self.log_path, self.commands_path])
         RUNNING.append(self)
-        ready = wait_until(lambda: next((e for e in self.events() if e["ev"] == "ready"), None),
-                           10, "the scene window to map")
-        self.window = ready["window"]
-        self.x, self.y = ready["x"], ready["y"]
-        self.button = ready["button"]
-
-    def events(self):
-        return json_lines(self.log_path)
-
-    def mark(self):
-        return len(self.events())
-
-    def send(self, command):
-        with open(self.commands_path, "a", encoding="utf-8") as f:
-            f.write(command + "\n")
+        self.window = self.wait_ready(10)["window"]
 
     def clicks(self, since=0):
         """(press or release, what it hit, window-relative x, y) for each click since a mark."""
         return [(e["ev"], e["on"], e["x"], e["y"]) for e in self.events()[since:]
                 if e["ev"] in ("press", "release")]
-
-    def button_centre(self):
-        bx, by, bw, bh = self.button
-        return self.x + bx + bw // 2, self.y + by + bh // 2
-
-    def move(self, x, y):
-        """Has the window manager move the window; returns when it has."""
-        since = self.mark()
-        self.send(f"move {x} {y}")
-        place = wait_until(lambda: next((e for e in self.events()[since:] if e["ev"] == "place"),
-                                        None), 10, "the scene window to move")
-        self.x, self.y = place["x"], place["y"]
-
-    def dialog_ok(self, since):
-        """The middle of the dialog's OK, once a dialog has opened since the mark."""
-        shown = wait_until(lambda: next((e for e in self.events()[since:]
-                                         if e["ev"] == "dialog_shown"), None),
-                           10, "the scene's dialog to open")
-        ox, oy, ow, oh = shown["ok"]
-        return shown["x"] + ox + ow // 2, shown["y"] + oy + oh // 2
 
     def stop(self):
         if self.proc.poll() is None:

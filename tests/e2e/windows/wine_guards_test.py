@@ -30,7 +30,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import wine_e2e_test as w  # noqa: E402
-from driver import check, json_lines, run, wait_until, xdo  # noqa: E402
+from driver import SceneLog, check, run, wait_until, xdo  # noqa: E402
 from wine_e2e_test import App, Probe, RUNNING, check_no_held, open_file, wine, x_state, x_windows  # noqa: E402,E501
 
 SCENE_TITLE = "Cena — ação ✓"
@@ -46,10 +46,10 @@ def windows_path(path):
     return "Z:" + path.replace("/", "\\")
 
 
-class Scene:
+class Scene(SceneLog):
     def __init__(self, workdir, name="scene"):
-        self.log_path = os.path.join(workdir, f"{name}.log")
-        self.commands_path = os.path.join(workdir, f"{name}.commands")
+        super().__init__(os.path.join(workdir, f"{name}.log"),
+                         os.path.join(workdir, f"{name}.commands"))
         x, y, width, height = SCENE_GEOMETRY
         # The title goes through the command line: a UTF-8 locale keeps its letters.
         env = dict(w.wine_env(), LC_ALL="C.UTF-8", LANG="C.UTF-8")
@@ -57,27 +57,10 @@ class Scene:
                                           windows_path(self.log_path),
                                           windows_path(self.commands_path)), env=env)
         RUNNING.append(self.proc)
-        ready = wait_until(lambda: next((e for e in self.events() if e["ev"] == "ready"), None),
-                           30, "the scene window")
-        self.x, self.y = ready["x"], ready["y"]
-        self.button = ready["button"]
-
-    def events(self):
-        return json_lines(self.log_path)
-
-    def mark(self):
-        return len(self.events())
-
-    def send(self, command):
-        with open(self.commands_path, "a", encoding="utf-8") as f:
-            f.write(command + "\n")
+        self.wait_ready(30)
 
     def clicks(self, since=0):
         return [(e["ev"], e["on"]) for e in self.events()[since:] if e["ev"] in ("press", "release")]
-
-    def button_centre(self):
-        bx, by, bw, bh = self.button
-        return self.x + bx + bw // 2, self.y + by + bh // 2
 
     def focus(self):
         """A click on the background: under Wine the hot-keys need a Wine window with the focus."""
@@ -85,20 +68,6 @@ class Scene:
         xdo("mousemove", self.x + 300, self.y + 380, "click", "1")
         wait_until(lambda: ("release", "background") in self.clicks(mark), 10,
                    "the scene to take the focus")
-
-    def move(self, x, y):
-        since = self.mark()
-        self.send(f"move {x} {y}")
-        place = wait_until(lambda: next((e for e in self.events()[since:] if e["ev"] == "place"),
-                                        None), 10, "the scene window to move")
-        self.x, self.y = place["x"], place["y"]
-
-    def dialog_ok(self, since):
-        shown = wait_until(lambda: next((e for e in self.events()[since:]
-                                         if e["ev"] == "dialog_shown"), None),
-                           10, "the scene's dialog to open")
-        ox, oy, ow, oh = shown["ok"]
-        return shown["x"] + ox + ow // 2, shown["y"] + oy + oh // 2
 
     def quit(self):
         self.send("quit")

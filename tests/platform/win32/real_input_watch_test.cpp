@@ -13,6 +13,7 @@
 #include "platform/input_synthesizer.h"
 #include "platform/real_input_watch.h"
 #include "platform/win32/windows_api.h"
+#include "real_input_log.h"
 
 namespace vo::platform {
 namespace {
@@ -20,57 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 
-// What a watch reports, as texts: "motion 10 20", "button 10 20", "key a".
-class InputLog {
-public:
-    std::function<void(const RealInput&)> callback() {
-        return [this](const RealInput& input) {
-            std::string text;
-            switch (input.kind) {
-                case RealInput::Kind::Motion:
-                    text = "motion " + std::to_string(input.x) + " " + std::to_string(input.y);
-                    break;
-                case RealInput::Kind::Button:
-                    text = "button " + std::to_string(input.x) + " " + std::to_string(input.y);
-                    break;
-                case RealInput::Kind::Key:
-                    text = "key " + (input.key ? _key_to_str(*input.key) : "?");
-                    break;
-            }
-            std::lock_guard lock(mutex_);
-            lines_.push_back(text);
-            changed_.notify_all();
-        };
-    }
-
-    // Waits until `line` arrives; false when it did not within 10 s.
-    bool wait_for(const std::string& line) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, 10s, [&] {
-            return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
-        });
-    }
-    Lines lines() {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-    void clear() {
-        std::lock_guard lock(mutex_);
-        lines_.clear();
-    }
-    // The lines but pointer motion.
-    Lines presses() {
-        Lines out;
-        for (const std::string& line : lines())
-            if (line.rfind("motion ", 0) != 0) out.push_back(line);
-        return out;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    Lines lines_;
-};
+using InputLog = vo::testing::RealInputLog;
 
 // A window of the test with a message loop of its own: under Wine, X input reaches the Windows
 // side only through the windows it is meant for.

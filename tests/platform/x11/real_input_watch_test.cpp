@@ -19,6 +19,7 @@
 #include "platform/real_input_watch.h"
 #include "platform/x11/x11_connection.h"
 #include "private_server.h"
+#include "real_input_log.h"
 
 namespace vo::platform::x11 {
 namespace {
@@ -26,51 +27,7 @@ namespace {
 using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 
-// What a watch reports, as texts: "motion 10 20", "button 10 20", "key a".
-class InputLog {
-public:
-    std::function<void(const RealInput&)> callback() {
-        return [this](const RealInput& input) {
-            std::string text;
-            switch (input.kind) {
-                case RealInput::Kind::Motion:
-                    text = "motion " + std::to_string(input.x) + " " + std::to_string(input.y);
-                    break;
-                case RealInput::Kind::Button:
-                    text = "button " + std::to_string(input.x) + " " + std::to_string(input.y);
-                    break;
-                case RealInput::Kind::Key:
-                    text = "key " + (input.key ? _key_to_str(*input.key) : "?");
-                    break;
-            }
-            std::lock_guard lock(mutex_);
-            lines_.push_back(text);
-            changed_.notify_all();
-        };
-    }
-
-    // Waits until `line` arrives; false when it did not within 5 s.
-    bool wait_for(const std::string& line) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, 5s, [&] { return contains(line); });
-    }
-    Lines lines() {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-    void clear() {
-        std::lock_guard lock(mutex_);
-        lines_.clear();
-    }
-
-private:
-    bool contains(const std::string& line) const {
-        return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
-    }
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    Lines lines_;
-};
+using InputLog = vo::testing::RealInputLog;
 
 // A nested Xephyr shown in a window of the test's display. Input the test synthesises on the
 // outer display over that window reaches the inner server through Xephyr's own devices, as a
