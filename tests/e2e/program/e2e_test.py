@@ -368,6 +368,17 @@ def is_minimised(w):
     return w["wm_state"] == 3 or "_NET_WM_STATE_HIDDEN" in w["net_wm_state"]
 
 
+def with_bar_position(settings, x, y):
+    """The settings with the floating bar's position, where the program writes it: right after
+    its size, before the options added later."""
+    out = {}
+    for key, value in settings.items():
+        out[key] = value
+        if key == "float_size":
+            out.update(float_x=x, float_y=y)
+    return out
+
+
 def read_json(path):
     with open(path, encoding="utf-8") as f:
         text = f.read()
@@ -683,12 +694,7 @@ def case_settings_restart(work):
     check(app.wait_exit() == 0, f"exit status {app.proc.returncode}")
     check(os.path.exists(first_macro), "the exit question's save wrote no file")
     text, settings = read_json(app.settings_path)
-    # The bar's position comes right after its size, before the options added later.
-    expected = {}
-    for key, value in DEFAULT_SETTINGS.items():
-        expected[key] = value
-        if key == "float_size":
-            expected.update(float_x=moved["x"], float_y=moved["y"])
+    expected = with_bar_position(DEFAULT_SETTINGS, moved["x"], moved["y"])
     check(text == json.dumps(expected), f"settings file {text}\nexpected {json.dumps(expected)}")
 
     # Options set in the file (as if chosen in an earlier session) must drive the program.
@@ -1194,7 +1200,7 @@ def case_second_copy(work):
     app.request_close()  # opened, not changed: no question
     check(app.wait_exit() == 0, f"exit status {app.proc.returncode}")
     # Only the first wrote the file, with its own values (the replay's bar opened at 16,16).
-    settings.update(float_x=16, float_y=16)
+    settings = with_bar_position(settings, 16, 16)
     try:
         text, _ = read_json(app.settings_path)
         if text != json.dumps(settings):
