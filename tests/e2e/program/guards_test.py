@@ -32,7 +32,8 @@ from e2e_test import App, Probe, RUNNING, Watch, check_no_held_input, read_json 
 SCENE_TITLE = "Cena — ação ✓"
 SCENE_CLASS = "VoScene"
 SCENE_GEOMETRY = "520x380+900+300"
-SHOTS = "/work/notes/shots"
+# Where the scenes leave screenshots of their pauses, when set.
+SHOTS = os.environ.get("VO_SHOTS")
 HOVER = 0.3  # a person's pause on a control before clicking it
 
 
@@ -170,6 +171,8 @@ def wait_message(app, text, timeout):
 
 
 def screenshot(name, display=None):
+    if not SHOTS:
+        return
     os.makedirs(SHOTS, exist_ok=True)
     path = os.path.join(SHOTS, name)
     env = dict(os.environ, **({"DISPLAY": display} if display else {}))

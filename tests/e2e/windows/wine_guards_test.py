@@ -15,7 +15,7 @@ which the test moves, closes or has open a dialog late while the program replays
 
 Under Wine the program's texts cannot be read through AT-SPI: the pause is told by what the
 replay does (nothing more arrives, the window stays minimised), and the message is in the
-screenshots under /work/notes/shots.
+screenshots the scenes take when VO_SHOTS names a folder.
 
 Usage: wine_guards_test.py --app PROGRAM.exe --probe win_probe.exe CASE
 """
@@ -37,7 +37,8 @@ SCENE_TITLE = "Cena — ação ✓"
 # Right of the main window, as the other probe.
 SCENE_GEOMETRY = (1570, 260, 340, 420)
 MOVED_TO = (1570, 640)
-SHOTS = "/work/notes/shots"
+# Where the scenes leave screenshots of their pauses, when set.
+SHOTS = os.environ.get("VO_SHOTS")
 HOVER = 0.3  # a person's pause on a control before clicking it
 LIMIT = 1.0  # "Esperar no máximo (s)" where the replay must give up
 
@@ -164,6 +165,8 @@ def close(app):
 
 
 def screenshot(name):
+    if not SHOTS:
+        return
     os.makedirs(SHOTS, exist_ok=True)
     path = os.path.join(SHOTS, name)
     subprocess.run(["import", "-window", "root", path], check=False, stdout=subprocess.DEVNULL,
