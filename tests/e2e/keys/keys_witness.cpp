@@ -37,6 +37,8 @@
 #include <string>
 #include <vector>
 
+#include "x11_top_level.h"
+
 namespace {
 
 volatile sig_atomic_t g_quit = 0;
@@ -93,9 +95,7 @@ std::string shortcut_key(KeySym sym) {
 int run_window(const char* name, const char* geometry, const char* log_path) {
     int x = 0, y = 0;
     unsigned w = 0, h = 0;
-    const int flags = XParseGeometry(geometry, &x, &y, &w, &h);
-    if ((flags & (WidthValue | HeightValue | XValue | YValue)) !=
-        (WidthValue | HeightValue | XValue | YValue)) {
+    if (!vo::e2e::parse_geometry(geometry, x, y, w, h)) {
         std::fprintf(stderr, "bad geometry: %s\n", geometry);
         return 2;
     }
@@ -127,28 +127,11 @@ int run_window(const char* name, const char* geometry, const char* log_path) {
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
 
-    const int screen = DefaultScreen(dpy);
-    XSetWindowAttributes attrs{};
-    attrs.background_pixel = 0x996633;
-    attrs.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | StructureNotifyMask |
-                       ExposureMask | FocusChangeMask;
-    Window win = XCreateWindow(dpy, RootWindow(dpy, screen), x, y, w, h, 0, CopyFromParent,
-                               InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attrs);
-    XStoreName(dpy, win, name);
-    XSizeHints size_hints{};
-    size_hints.flags = USPosition | USSize | PMinSize | PMaxSize;
-    size_hints.x = x;
-    size_hints.y = y;
-    size_hints.min_width = size_hints.max_width = static_cast<int>(w);
-    size_hints.min_height = size_hints.max_height = static_cast<int>(h);
-    XSetWMNormalHints(dpy, win, &size_hints);
-    XWMHints wm_hints{};
-    wm_hints.flags = InputHint | StateHint;
-    wm_hints.input = True;
-    wm_hints.initial_state = NormalState;
-    XSetWMHints(dpy, win, &wm_hints);
     Atom wm_delete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(dpy, win, &wm_delete, 1);
+    const long events = KeyPressMask | KeyReleaseMask | ButtonPressMask | StructureNotifyMask |
+                        ExposureMask | FocusChangeMask;
+    Window win = vo::e2e::make_top_level(dpy, name, x, y, w, h, 0x996633, events, "vo_keys_witness",
+                                         "VoKeysWitness", wm_delete);
 
     XIC ic = XCreateIC(im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, win,
                        XNFocusWindow, win, nullptr);
@@ -158,7 +141,7 @@ int run_window(const char* name, const char* geometry, const char* log_path) {
     }
     long im_events = 0;
     XGetICValues(ic, XNFilterEvents, &im_events, nullptr);
-    XSelectInput(dpy, win, attrs.event_mask | im_events);
+    XSelectInput(dpy, win, events | im_events);
     XMapRaised(dpy, win);
     XFlush(dpy);
 
@@ -184,8 +167,7 @@ int run_window(const char* name, const char* geometry, const char* log_path) {
                     ready = true;
                     Window child;
                     int rx = 0, ry = 0;
-                    XTranslateCoordinates(dpy, win, RootWindow(dpy, screen), 0, 0, &rx, &ry,
-                                          &child);
+                    XTranslateCoordinates(dpy, win, DefaultRootWindow(dpy), 0, 0, &rx, &ry, &child);
                     line("{\"ev\": \"ready\", \"window\": " + std::to_string(win) +
                          ", \"x\": " + std::to_string(rx) + ", \"y\": " + std::to_string(ry) + "}");
                 }

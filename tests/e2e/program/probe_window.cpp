@@ -41,7 +41,12 @@
 #include <string>
 #include <vector>
 
+#include "x11_top_level.h"
+
 namespace {
+
+using vo::e2e::make_top_level;
+using vo::e2e::parse_geometry;
 
 volatile sig_atomic_t g_quit = 0;
 
@@ -127,12 +132,6 @@ std::optional<unsigned long> parse_window_id(const char* text) {
     return id;
 }
 
-bool parse_geometry(const char* text, int& x, int& y, unsigned& w, unsigned& h) {
-    int flags = XParseGeometry(text, &x, &y, &w, &h);
-    return (flags & (WidthValue | HeightValue | XValue | YValue)) ==
-           (WidthValue | HeightValue | XValue | YValue);
-}
-
 Display* open_display() {
     Display* dpy = XOpenDisplay(nullptr);
     if (!dpy) std::fprintf(stderr, "cannot open the X display\n");
@@ -145,54 +144,44 @@ int ignore_x_error(Display*, XErrorEvent*) {
     return 0;
 }
 
-int run_window(const char* name, const char* geometry, const char* log_path) {
+// What a mode that maps a window and logs to a file starts from.
+struct WindowRun {
     int x = 0, y = 0;
     unsigned w = 0, h = 0;
-    if (!parse_geometry(geometry, x, y, w, h)) {
+    FILE* log = nullptr;
+    Display* dpy = nullptr;
+};
+
+// Reads the geometry, opens the log and the display, and ends the loop on SIGTERM/SIGINT;
+// nothing (with a message) when one of them fails.
+std::optional<WindowRun> start_window_run(const char* geometry, const char* log_path) {
+    WindowRun run;
+    if (!parse_geometry(geometry, run.x, run.y, run.w, run.h)) {
         std::fprintf(stderr, "bad geometry: %s\n", geometry);
-        return 2;
+        return std::nullopt;
     }
-    FILE* log = std::fopen(log_path, "w");
-    if (!log) {
+    run.log = std::fopen(log_path, "w");
+    if (!run.log) {
         std::perror(log_path);
-        return 2;
+        return std::nullopt;
     }
-    Display* dpy = open_display();
-    if (!dpy) return 2;
-
+    run.dpy = open_display();
+    if (!run.dpy) return std::nullopt;
     quit_on_signals();
+    return run;
+}
 
-    const int screen = DefaultScreen(dpy);
-    XSetWindowAttributes attrs{};
-    attrs.background_pixel = 0x336699;
-    attrs.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                       StructureNotifyMask | ExposureMask | FocusChangeMask;
-    Window win = XCreateWindow(dpy, RootWindow(dpy, screen), x, y, w, h, 0, CopyFromParent,
-                               InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attrs);
+int run_window(const char* name, const char* geometry, const char* log_path) {
+    const auto started = start_window_run(geometry, log_path);
+    if (!started) return 2;
+    auto [x, y, w, h, log, dpy] = *started;
 
-    XStoreName(dpy, win, name);
-    Atom net_wm_name = XInternAtom(dpy, "_NET_WM_NAME", False);
-    Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
-    XChangeProperty(dpy, win, net_wm_name, utf8, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(name),
-                    static_cast<int>(std::strlen(name)));
-    XClassHint class_hint{const_cast<char*>("vo_e2e_probe"), const_cast<char*>("VoE2eProbe")};
-    XSetClassHint(dpy, win, &class_hint);
-    // A user-given position and a fixed size, so the window manager puts it exactly here.
-    XSizeHints size_hints{};
-    size_hints.flags = USPosition | USSize | PMinSize | PMaxSize;
-    size_hints.x = x;
-    size_hints.y = y;
-    size_hints.min_width = size_hints.max_width = static_cast<int>(w);
-    size_hints.min_height = size_hints.max_height = static_cast<int>(h);
-    XSetWMNormalHints(dpy, win, &size_hints);
-    XWMHints wm_hints{};
-    wm_hints.flags = InputHint | StateHint;
-    wm_hints.input = True;
-    wm_hints.initial_state = NormalState;
-    XSetWMHints(dpy, win, &wm_hints);
     Atom wm_delete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(dpy, win, &wm_delete, 1);
+    Window win =
+        make_top_level(dpy, name, x, y, w, h, 0x336699,
+                       KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                           StructureNotifyMask | ExposureMask | FocusChangeMask,
+                       "vo_e2e_probe", "VoE2eProbe", wm_delete);
     XMapRaised(dpy, win);
     XFlush(dpy);
 
@@ -217,8 +206,7 @@ int run_window(const char* name, const char* geometry, const char* log_path) {
                     ready = true;
                     Window child;
                     int rx = 0, ry = 0;
-                    XTranslateCoordinates(dpy, win, RootWindow(dpy, screen), 0, 0, &rx, &ry,
-                                          &child);
+                    XTranslateCoordinates(dpy, win, DefaultRootWindow(dpy), 0, 0, &rx, &ry, &child);
                     line("{\"ev\": \"ready\", \"window\": " + std::to_string(win) +
                          ", \"x\": " + std::to_string(rx) + ", \"y\": " + std::to_string(ry) + "}");
                 }
@@ -610,6 +598,8 @@ struct Box {
     int x, y, w, h;
     bool contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
 };
+constexpr long kSceneEvents =
+    ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | ExposureMask;
 constexpr Box kSceneButton{60, 60, 140, 56};
 constexpr Box kDialogOk{100, 104, 100, 40};
 constexpr unsigned kDialogWidth = 300, kDialogHeight = 170;
@@ -618,31 +608,6 @@ constexpr unsigned kDialogWidth = 300, kDialogHeight = 170;
 constexpr int kDialogDx = 180, kDialogDy = 150;
 constexpr unsigned long kSceneBackground = 0x336699, kDialogBackground = 0xdddddd,
                         kOkColour = 0x20a040;
-
-Window make_top_level(Display* dpy, const std::string& title, int x, int y, unsigned w, unsigned h,
-                      unsigned long background, Atom wm_delete) {
-    XSetWindowAttributes attrs{};
-    attrs.background_pixel = background;
-    attrs.event_mask = ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | ExposureMask;
-    Window win = XCreateWindow(dpy, DefaultRootWindow(dpy), x, y, w, h, 0, CopyFromParent,
-                               InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attrs);
-    XStoreName(dpy, win, title.c_str());
-    XChangeProperty(dpy, win, XInternAtom(dpy, "_NET_WM_NAME", False),
-                    XInternAtom(dpy, "UTF8_STRING", False), 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(title.data()),
-                    static_cast<int>(title.size()));
-    XClassHint class_hint{const_cast<char*>("vo_scene"), const_cast<char*>("VoScene")};
-    XSetClassHint(dpy, win, &class_hint);
-    XSizeHints size_hints{};
-    size_hints.flags = USPosition | USSize | PMinSize | PMaxSize;
-    size_hints.x = x;
-    size_hints.y = y;
-    size_hints.min_width = size_hints.max_width = static_cast<int>(w);
-    size_hints.min_height = size_hints.max_height = static_cast<int>(h);
-    XSetWMNormalHints(dpy, win, &size_hints);
-    XSetWMProtocols(dpy, win, &wm_delete, 1);
-    return win;
-}
 
 void fill_box(Display* dpy, Window win, GC gc, const Box& box, unsigned long colour,
               const char* label) {
@@ -668,20 +633,9 @@ void fill_box(Display* dpy, Window win, GC gc, const Box& box, unsigned long col
 //   quit           end
 int run_scene(const char* name, const char* geometry, const char* log_path,
               const char* commands_path) {
-    int x = 0, y = 0;
-    unsigned w = 0, h = 0;
-    if (!parse_geometry(geometry, x, y, w, h)) {
-        std::fprintf(stderr, "bad geometry: %s\n", geometry);
-        return 2;
-    }
-    FILE* log = std::fopen(log_path, "w");
-    if (!log) {
-        std::perror(log_path);
-        return 2;
-    }
-    Display* dpy = open_display();
-    if (!dpy) return 2;
-    quit_on_signals();
+    const auto started = start_window_run(geometry, log_path);
+    if (!started) return 2;
+    auto [x, y, w, h, log, dpy] = *started;
     auto line = [&](const std::string& text) {
         std::fputs(text.c_str(), log);
         std::fputc('\n', log);
@@ -690,7 +644,8 @@ int run_scene(const char* name, const char* geometry, const char* log_path,
 
     const std::string title = name;
     Atom wm_delete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
-    Window win = make_top_level(dpy, title, x, y, w, h, kSceneBackground, wm_delete);
+    Window win = make_top_level(dpy, title, x, y, w, h, kSceneBackground, kSceneEvents, "vo_scene",
+                                "VoScene", wm_delete);
     GC gc = XCreateGC(dpy, win, 0, nullptr);
     XMapRaised(dpy, win);
     XFlush(dpy);
@@ -721,7 +676,8 @@ int run_scene(const char* name, const char* geometry, const char* log_path,
     auto open_dialog = [&] {
         const auto [rx, ry] = root_of(win);
         dialog = make_top_level(dpy, title + " — confirmação", rx + kDialogDx, ry + kDialogDy,
-                                kDialogWidth, kDialogHeight, kDialogBackground, wm_delete);
+                                kDialogWidth, kDialogHeight, kDialogBackground, kSceneEvents,
+                                "vo_scene", "VoScene", wm_delete);
         Atom type = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False);
         Atom type_dialog = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DIALOG", False);
         XChangeProperty(dpy, dialog, type, XA_ATOM, 32, PropModeReplace,

@@ -29,6 +29,7 @@ Usage: wine_e2e_test.py --app PROGRAM.exe --probe win_probe.exe program|flood|se
 """
 
 import argparse
+import contextlib
 import json
 import xml.etree.ElementTree as ET
 import os
@@ -358,6 +359,14 @@ def case_flood(work):
     """Endless zero-gap replays of clicks, keys, wheel steps, moves and a mix of them: Esc and
     F10 end each at once (the probe receives nothing more), the window comes back and nothing
     stays held."""
+    with settings(loops=1000000, loop_delay=0.0):
+        flood_into_probe(work)
+
+
+@contextlib.contextmanager
+def settings(**options):
+    """The Wine user's settings file holds these options while the block runs, and what it held
+    before afterwards: the prefix is shared with the other cases."""
     path = settings_file()
     os.makedirs(os.path.dirname(path), exist_ok=True)
     kept = None
@@ -365,13 +374,13 @@ def case_flood(work):
         with open(path, encoding="utf-8") as f:
             kept = f.read()
     with open(path, "w", encoding="utf-8") as f:
-        json.dump({"loops": 1000000, "loop_delay": 0.0}, f)
+        json.dump(options, f)
     try:
-        flood_into_probe(work)
+        yield
     finally:
-        # The prefix is shared with the other cases: leave its settings as they were.
         if kept is None:
-            os.remove(path)
+            if os.path.exists(path):
+                os.remove(path)
         else:
             with open(path, "w", encoding="utf-8") as f:
                 f.write(kept)

@@ -20,7 +20,6 @@ screenshots the scenes take when VO_SHOTS names a folder.
 Usage: wine_guards_test.py --app PROGRAM.exe --probe win_probe.exe CASE
 """
 
-import contextlib
 import json
 import os
 import subprocess
@@ -31,7 +30,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import wine_e2e_test as w  # noqa: E402
 from driver import SceneLog, check, run, wait_until, xdo  # noqa: E402
-from wine_e2e_test import App, Probe, RUNNING, check_no_held, open_file, wine, x_state, x_windows  # noqa: E402,E501
+from wine_e2e_test import App, Probe, RUNNING, check_no_held, open_file, settings, wine, x_state, x_windows  # noqa: E402,E501
 
 SCENE_TITLE = "Cena — ação ✓"
 # Right of the main window, as the other probe.
@@ -79,28 +78,6 @@ def person_click(x, y):
     xdo("mousemove", x, y)
     time.sleep(HOVER)
     xdo("click", "1")
-
-
-@contextlib.contextmanager
-def settings(**options):
-    """The Wine user's settings file holds these options while the block runs; as before after."""
-    path = w.settings_file()
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    kept = None
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as f:
-            kept = f.read()
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(options, f)
-    try:
-        yield
-    finally:
-        if kept is None:
-            if os.path.exists(path):
-                os.remove(path)
-        else:
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(kept)
 
 
 def started(work, args=()):
